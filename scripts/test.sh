@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the plain and the sanitizer trees, and runs every test of both on a
+# private virtual display that is started and stopped here.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DZC_SANITIZE=ON
+
+jobs=$(nproc)
+echo "== tests (plain build)"
+scripts/with-xvfb.sh ctest --test-dir build --output-on-failure -j "$jobs"
+echo "== tests (AddressSanitizer and UndefinedBehaviorSanitizer build)"
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1" \
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  scripts/with-xvfb.sh ctest --test-dir build-asan --output-on-failure -j "$jobs"
