@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/PixelFormatDescriptor.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zentra::check {
+
+// What the report's OpenGL probe learned: the three GL strings of the probe context, the pixel
+// format it got, and what the GL driver says of its adapter's memory.
+struct GlProbeFacts {
+    // False when no probe window could be prepared at all (no X display): the report stays empty.
+    bool windowReady = false;
+    std::optional<std::string> vendor;
+    std::optional<std::string> renderer;
+    std::optional<std::string> version;
+    int currentFormat = 0;  // number of the format in use, 1..formatCount; 0 when none
+    int formatCount = 0;    // number of formats of the display
+    PixelFormatDescriptor descriptor;  // description of currentFormat
+    // Video memory as the GL driver reports it, with the PCI ids of the device it runs on
+    // (0 when the driver does not say), so the inventory can match it to a PCI display device.
+    std::optional<std::uint64_t> adapterMemoryBytes;
+    unsigned pciVendorId = 0;
+    unsigned pciDeviceId = 0;
+};
+
+// Opens the probe with the pixel format the selection rule picks for the stored index, reads the
+// facts and closes it again, leaving no GL context current. A driver that crashes or hangs during
+// the probe costs only the GL facts.
+GlProbeFacts RunGlProbe(int pixelFormatIndex);
+
+}  // namespace zentra::check
