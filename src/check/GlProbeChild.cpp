@@ -1,0 +1,153 @@
+#include "check/GlProbeChild.h"
+
+#include "check/GlProbeRecords.h"
+#include "check/PixelFormatRule.h"
+#include "platform/GlxPixelFormats.h"
+#include "platform/GlxWindowTarget.h"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <GL/glxext.h>
+
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstring>
+#include <string_view>
+#include <unistd.h>
+
+namespace zentra::check {
+
+namespace {
+
+std::optional<std::string> GlString(GLenum name) {
+    const GLubyte* value = glGetString(name);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    const char* text = reinterpret_cast<const char*>(value);
+    return std::string(text, strnlen(text, kMaxGlStringBytes));
+}
+
+bool HasExtension(const char* list, std::string_view name) {
+    if (list == nullptr) {
+        return false;
+    }
+    std::string_view rest(list);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find(' ');
+        if (rest.substr(0, end) == name) {
+            return true;
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(end + 1);
+    }
+    return false;
+}
+
+// Adapter memory and PCI ids from the current context's driver.
+void ReadAdapterFacts(GlProbeFacts* facts) {
+    Display* display = glXGetCurrentDisplay();
+    if (display != nullptr &&
+        HasExtension(glXQueryExtensionsString(display, DefaultScreen(display)), "GLX_MESA_query_renderer")) {
+        using QueryCurrent = Bool (*)(int, unsigned int*);
+        auto query = reinterpret_cast<QueryCurrent>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryCurrentRendererIntegerMESA")));
+        if (query != nullptr) {
+            unsigned int value[1] = {0};
+            if (query(GLX_RENDERER_VIDEO_MEMORY_MESA, value) && value[0] != 0) {
+                facts->adapterMemoryBytes = std::uint64_t{value[0]} * 1048576u;
+            }
+            // Mesa says 0xFFFFFFFF when the renderer is not a PCI device (software rasterizers).
+            if (query(GLX_RENDERER_VENDOR_ID_MESA, value) && value[0] <= 0xFFFF) {
+                facts->pciVendorId = value[0];
+            }
+            if (query(GLX_RENDERER_DEVICE_ID_MESA, value) && value[0] <= 0xFFFF) {
+                facts->pciDeviceId = value[0];
+            }
+            return;
+        }
+    }
+    constexpr GLenum kDedicatedVideoMemoryNvx = 0x9047;  // GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX, in KiB
+    if (HasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_NVX_gpu_memory_info")) {
+        GLint kib = 0;
+        glGetIntegerv(kDedicatedVideoMemoryNvx, &kib);
+        if (glGetError() == GL_NO_ERROR && kib > 0) {
+            facts->adapterMemoryBytes = static_cast<std::uint64_t>(kib) * 1024u;
+        }
+    }
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(bool)>& windowReady) {
+    GlProbeFacts facts;
+    // The probe lists the display driver's formats and, on a hardware display, the software ones.
+    std::unique_ptr<platform::GlxPixelFormats> formats = platform::GlxPixelFormats::Open();
+    facts.windowReady = formats != nullptr;
+    if (windowReady) {
+        windowReady(facts.windowReady);
+    }
+    if (!formats) {
+        return facts;
+    }
+    platform::GlxWindowTarget target(*formats);
+    PixelFormatRequest request;
+    request.flags = ZC_REQUESTED_FLAGS;
+    request.targetIsWindow = true;
+    request.storedIndex = pixelFormatIndex;
+    const bool set = ChooseAndSetPixelFormat(formats->Descriptors(), request,
+                                             [&](int number, const PixelFormatDescriptor&) {
+                                                 return target.SetPixelFormat(number);
+                                             });
+    if (set && target.MakeCurrent()) {
+        facts.vendor = GlString(GL_VENDOR);
+        facts.renderer = GlString(GL_RENDERER);
+        facts.version = GlString(GL_VERSION);
+        // The current context's format, described; the count is the highest format number.
+        facts.currentFormat = target.GetPixelFormat();
+        facts.formatCount = formats->Count();
+        facts.descriptor = formats->Format(facts.currentFormat)->descriptor;
+        ReadAdapterFacts(&facts);
+        target.ReleaseCurrent();
+    }
+    return facts;
+}
+
+int RunGlProbeChild(int argc, char** argv) {
+    if (argc != 2) {
+        return 2;
+    }
+    const std::string_view argument(argv[1]);
+    int index = 0;
+    const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), index);
+    if (argument.empty() || error != std::errc() || end != argument.data() + argument.size()) {
+        return 2;
+    }
+    // The reader may give up on us; a closed pipe must end the writes, not the process by signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    bool writeFailed = false;
+    const GlProbeFacts facts = ProbeInThisProcess(index, [&](bool ready) {
+        writeFailed = !WriteAll(STDOUT_FILENO, FormatGlProbeWindowRecord(ready)) || writeFailed;
+    });
+    writeFailed = !WriteAll(STDOUT_FILENO, FormatGlProbeFactRecords(facts)) || writeFailed;
+    return writeFailed ? 1 : 0;
+}
+
+}  // namespace zentra::check

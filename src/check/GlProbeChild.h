@@ -1,0 +1,38 @@
+#pragma once
+
+#include "check/GlProbe.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace zentra::check {
+
+// The probe itself, in the calling process: opens the display, chooses the format for
+// `pixelFormatIndex` with the selection rule (flags 37) on an unmapped 1x1 window, creates the
+// context from it and makes it current, reads the facts, then destroys context and window, leaving
+// no context current. `windowReady` is called once the display is open (or known not to open),
+// before any GL work. Used by the helper process; a driver fault here takes the caller down.
+GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(bool windowReady)>& windowReady = {});
+
+// Entry point of the probe helper program: `argv[1]` is the pixel-format index (decimal). Writes
+// the facts as records (GlProbeRecords.h) to standard output. Returns the exit status: 0 after a
+// complete probe, 2 for a bad argument, 1 when the output could not be written.
+int RunGlProbeChild(int argc, char** argv);
+
+// Runs the probe in the helper program `helperPath` and waits at most `timeLimit` for it. A helper
+// that crashes, hangs, writes nonsense or too much yields facts without the GL part; it is killed
+// and reaped either way. windowReady then comes from the helper's first record, or - when it did
+// not get that far - from whether this process can open the X display.
+GlProbeFacts RunGlProbeHelper(const std::string& helperPath, int pixelFormatIndex,
+                              std::chrono::milliseconds timeLimit);
+
+// Where RunGlProbe looks for the helper: "zentra-glprobe" beside the running program, then
+// ../libexec/zentra-checker/ relative to it (the installed layout), then the build tree's copy.
+// Empty when none is an executable file.
+std::string FindGlProbeHelper();
+
+// Time limit of RunGlProbe.
+constexpr std::chrono::milliseconds kGlProbeTimeLimit{10000};
+
+}  // namespace zentra::check

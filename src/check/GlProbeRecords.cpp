@@ -1,0 +1,258 @@
+#include "check/GlProbeRecords.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace zentra::check {
+
+namespace {
+
+// The descriptor travels as its fields in declaration order, space-separated decimals.
+struct DescriptorField {
+    std::uint32_t PixelFormatDescriptor::*u32;
+    std::uint16_t PixelFormatDescriptor::*u16;
+    std::uint8_t PixelFormatDescriptor::*u8;
+};
+
+constexpr DescriptorField U32(std::uint32_t PixelFormatDescriptor::*f) { return {f, nullptr, nullptr}; }
+constexpr DescriptorField U16(std::uint16_t PixelFormatDescriptor::*f) { return {nullptr, f, nullptr}; }
+constexpr DescriptorField U8(std::uint8_t PixelFormatDescriptor::*f) { return {nullptr, nullptr, f}; }
+
+const std::array<DescriptorField, 26> kDescriptorFields = {
+    U16(&PixelFormatDescriptor::nSize),          U16(&PixelFormatDescriptor::nVersion),
+    U32(&PixelFormatDescriptor::dwFlags),        U8(&PixelFormatDescriptor::iPixelType),
+    U8(&PixelFormatDescriptor::cColorBits),      U8(&PixelFormatDescriptor::cRedBits),
+    U8(&PixelFormatDescriptor::cRedShift),       U8(&PixelFormatDescriptor::cGreenBits),
+    U8(&PixelFormatDescriptor::cGreenShift),     U8(&PixelFormatDescriptor::cBlueBits),
+    U8(&PixelFormatDescriptor::cBlueShift),      U8(&PixelFormatDescriptor::cAlphaBits),
+    U8(&PixelFormatDescriptor::cAlphaShift),     U8(&PixelFormatDescriptor::cAccumBits),
+    U8(&PixelFormatDescriptor::cAccumRedBits),   U8(&PixelFormatDescriptor::cAccumGreenBits),
+    U8(&PixelFormatDescriptor::cAccumBlueBits),  U8(&PixelFormatDescriptor::cAccumAlphaBits),
+    U8(&PixelFormatDescriptor::cDepthBits),      U8(&PixelFormatDescriptor::cStencilBits),
+    U8(&PixelFormatDescriptor::cAuxBuffers),     U8(&PixelFormatDescriptor::iLayerType),
+    U8(&PixelFormatDescriptor::bReserved),       U32(&PixelFormatDescriptor::dwLayerMask),
+    U32(&PixelFormatDescriptor::dwVisibleMask),  U32(&PixelFormatDescriptor::dwDamageMask),
+};
+
+std::string FormatDescriptor(const PixelFormatDescriptor& d) {
+    std::string text;
+    for (const DescriptorField& field : kDescriptorFields) {
+        std::uint64_t value = field.u32 ? d.*field.u32 : field.u16 ? d.*field.u16 : d.*field.u8;
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += std::to_string(value);
+    }
+    return text;
+}
+
+// A whole decimal number without sign or padding, at most `max`.
+std::optional<std::uint64_t> ParseNumber(std::string_view text, std::uint64_t max) {
+    if (text.empty() || text.size() > 20 || (text.size() > 1 && text[0] == '0')) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value > max) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool ParseDescriptor(std::string_view text, PixelFormatDescriptor* out) {
+    PixelFormatDescriptor d;
+    for (std::size_t i = 0; i < kDescriptorFields.size(); ++i) {
+        const std::size_t space = text.find(' ');
+        const bool last = i + 1 == kDescriptorFields.size();
+        if (last != (space == std::string_view::npos)) {
+            return false;
+        }
+        const std::string_view item = text.substr(0, space);
+        const DescriptorField& field = kDescriptorFields[i];
+        const std::uint64_t max = field.u32 ? 0xFFFFFFFFu : field.u16 ? 0xFFFFu : 0xFFu;
+        const std::optional<std::uint64_t> value = ParseNumber(item, max);
+        if (!value) {
+            return false;
+        }
+        if (field.u32) {
+            d.*field.u32 = static_cast<std::uint32_t>(*value);
+        } else if (field.u16) {
+            d.*field.u16 = static_cast<std::uint16_t>(*value);
+        } else {
+            d.*field.u8 = static_cast<std::uint8_t>(*value);
+        }
+        if (!last) {
+            text.remove_prefix(space + 1);
+        }
+    }
+    *out = d;
+    return true;
+}
+
+constexpr std::uint64_t kMaxFormatNumber = 1000000;
+
+// Applies one record to the facts; false when its value is not acceptable.
+bool Apply(std::string_view key, std::string_view value, ParsedGlProbe* parsed) {
+    GlProbeFacts& f = parsed->facts;
+    auto number = [&](std::uint64_t max) { return ParseNumber(value, max); };
+    auto text = [&](std::optional<std::string>* out) {
+        if (value.size() > kMaxGlStringBytes) {
+            return false;
+        }
+        *out = std::string(value);
+        return true;
+    };
+    if (key == "window") {
+        const auto v = number(1);
+        if (!v) return false;
+        f.windowReady = *v == 1;
+        parsed->windowReported = true;
+        return true;
+    }
+    if (key == "vendor") return text(&f.vendor);
+    if (key == "renderer") return text(&f.renderer);
+    if (key == "version") return text(&f.version);
+    if (key == "count" || key == "current") {
+        const auto v = number(kMaxFormatNumber);
+        if (!v) return false;
+        (key == "count" ? f.formatCount : f.currentFormat) = static_cast<int>(*v);
+        return true;
+    }
+    if (key == "pfd") return ParseDescriptor(value, &f.descriptor);
+    if (key == "memory") {
+        const auto v = number(std::numeric_limits<std::int64_t>::max());
+        if (!v) return false;
+        f.adapterMemoryBytes = *v;
+        return true;
+    }
+    if (key == "pcivendor" || key == "pcidevice") {
+        const auto v = number(0xFFFF);
+        if (!v) return false;
+        (key == "pcivendor" ? f.pciVendorId : f.pciDeviceId) = static_cast<unsigned>(*v);
+        return true;
+    }
+    return true;  // a record this program does not know: skipped
+}
+
+}  // namespace
+
+std::string FormatGlProbeRecord(std::string_view key, std::string_view value) {
+    std::string record(key);
+    record += ' ';
+    record += std::to_string(value.size());
+    record += '\n';
+    record += value;
+    record += '\n';
+    return record;
+}
+
+std::string FormatGlProbeWindowRecord(bool windowReady) {
+    return FormatGlProbeRecord("window", windowReady ? "1" : "0");
+}
+
+std::string FormatGlProbeFactRecords(const GlProbeFacts& facts) {
+    std::string out;
+    auto cut = [](const std::string& s) { return std::string_view(s).substr(0, kMaxGlStringBytes); };
+    if (facts.vendor) out += FormatGlProbeRecord("vendor", cut(*facts.vendor));
+    if (facts.renderer) out += FormatGlProbeRecord("renderer", cut(*facts.renderer));
+    if (facts.version) out += FormatGlProbeRecord("version", cut(*facts.version));
+    out += FormatGlProbeRecord("count", std::to_string(facts.formatCount));
+    out += FormatGlProbeRecord("current", std::to_string(facts.currentFormat));
+    out += FormatGlProbeRecord("pfd", FormatDescriptor(facts.descriptor));
+    if (facts.adapterMemoryBytes) out += FormatGlProbeRecord("memory", std::to_string(*facts.adapterMemoryBytes));
+    if (facts.pciVendorId != 0) out += FormatGlProbeRecord("pcivendor", std::to_string(facts.pciVendorId));
+    if (facts.pciDeviceId != 0) out += FormatGlProbeRecord("pcidevice", std::to_string(facts.pciDeviceId));
+    out += FormatGlProbeRecord("end", "");
+    return out;
+}
+
+ParsedGlProbe ParseGlProbeRecords(std::string_view stream) {
+    ParsedGlProbe parsed;
+    std::set<std::string, std::less<>> seen;
+    while (!stream.empty()) {
+        const std::size_t space = stream.find(' ');
+        if (space == 0 || space == std::string_view::npos || space > 16) {
+            break;
+        }
+        const std::string_view key = stream.substr(0, space);
+        bool keyOk = true;
+        for (char c : key) {
+            keyOk = keyOk && c >= 'a' && c <= 'z';
+        }
+        const std::size_t lineEnd = stream.find('\n', space + 1);
+        if (!keyOk || lineEnd == std::string_view::npos || lineEnd - space - 1 > 6) {
+            break;
+        }
+        const std::optional<std::uint64_t> length =
+            ParseNumber(stream.substr(space + 1, lineEnd - space - 1), kMaxGlProbeRecordBytes);
+        if (!length) {
+            break;
+        }
+        const std::size_t valueStart = lineEnd + 1;
+        if (stream.size() < valueStart + *length + 1 || stream[valueStart + *length] != '\n') {
+            break;  // cut short or not terminated where the length says
+        }
+        const std::string_view value = stream.substr(valueStart, *length);
+        if (!seen.insert(std::string(key)).second) {
+            break;
+        }
+        if (key == "end") {
+            parsed.complete = value.empty() && stream.size() == valueStart + 1;
+            break;
+        }
+        if (!Apply(key, value, &parsed)) {
+            break;
+        }
+        stream.remove_prefix(valueStart + *length + 1);
+    }
+    return parsed;
+}
+
+std::string SanitizeUtf8(std::string_view text) {
+    static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        std::uint32_t min = 0;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            length = 2;
+            min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3;
+            min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4;
+            min = 0x10000;
+        }
+        bool valid = length != 0 && i + length <= text.size();
+        std::uint32_t code = valid ? (c & (0x7F >> length)) : 0;
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        valid = valid && code >= min && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+        if (valid) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out += kReplacement;
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace zentra::check

@@ -1,0 +1,246 @@
+#include "platform/GlxPixelFormats.h"
+
+#include "platform/GlxConfigDescription.h"
+#include "platform/X11ErrorTrap.h"
+
+#include <GL/glxext.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zentra::platform {
+
+namespace {
+
+bool HasGlxExtension(Display* display, int screen, std::string_view name) {
+    const char* list = glXQueryExtensionsString(display, screen);
+    if (list == nullptr) {
+        return false;
+    }
+    std::string_view rest(list);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find(' ');
+        if (rest.substr(0, end) == name) {
+            return true;
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(end + 1);
+    }
+    return false;
+}
+
+// Sets environment variables for the lifetime of the object and restores the previous state.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            m_saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+            setenv(name, value, 1);
+        }
+    }
+    ~ScopedEnvironment() {
+        for (const Saved& saved : m_saved) {
+            if (saved.value) {
+                setenv(saved.name, saved.value->c_str(), 1);
+            } else {
+                unsetenv(saved.name);
+            }
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> m_saved;
+};
+
+GlxConfigAttributes ReadAttributes(Display* display, GLXFBConfig config) {
+    GlxConfigAttributes attributes;
+    for (std::size_t i = 0; i < kGlxAttributeFieldCount; ++i) {
+        int value = 0;
+        if (glXGetFBConfigAttrib(display, config, kGlxAttributeFields[i].attribute, &value) == Success) {
+            attributes.*(kGlxAttributeFields[i].field) = value;
+        }
+    }
+    if (XVisualInfo* visual = glXGetVisualFromFBConfig(display, config)) {
+        attributes.hasVisual = true;
+        attributes.visualClass = visual->c_class;
+        attributes.redMask = visual->red_mask;
+        attributes.greenMask = visual->green_mask;
+        attributes.blueMask = visual->blue_mask;
+        XFree(visual);
+    }
+    return attributes;
+}
+
+}  // namespace
+
+bool GlxRendererAccelerated(Display* display, int screen) {
+    if (!HasGlxExtension(display, screen, "GLX_MESA_query_renderer")) {
+        return true;
+    }
+    using QueryInteger = Bool (*)(Display*, int, int, int, unsigned int*);
+    auto query = reinterpret_cast<QueryInteger>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryRendererIntegerMESA")));
+    if (query == nullptr) {
+        return true;
+    }
+    unsigned int value[1] = {1};
+    if (!query(display, screen, 0, GLX_RENDERER_ACCELERATED_MESA, value)) {
+        return true;
+    }
+    return value[0] != 0;
+}
+
+std::unique_ptr<GlxPixelFormats> GlxPixelFormats::Open(const char* displayName, SoftwareFormats software) {
+    Display* display = XOpenDisplay(displayName);
+    if (display == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<GlxPixelFormats> formats(new GlxPixelFormats());
+    if (!formats->Init(display, true, DefaultScreen(display), software)) {
+        return nullptr;
+    }
+    return formats;
+}
+
+std::unique_ptr<GlxPixelFormats> GlxPixelFormats::Attach(Display* display, int screen, SoftwareFormats software) {
+    if (display == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<GlxPixelFormats> formats(new GlxPixelFormats());
+    if (!formats->Init(display, false, screen, software)) {
+        return nullptr;
+    }
+    return formats;
+}
+
+GlxPixelFormats::~GlxPixelFormats() {
+    Release(m_software);
+    Release(m_main);
+}
+
+void GlxPixelFormats::Release(Connection& connection) {
+    if (connection.configs != nullptr) {
+        XFree(connection.configs);
+        connection.configs = nullptr;
+    }
+    if (connection.owned && connection.display != nullptr) {
+        XCloseDisplay(connection.display);
+    }
+    connection.display = nullptr;
+}
+
+bool GlxPixelFormats::Init(Display* display, bool owned, int screen, SoftwareFormats software) {
+    m_main.display = display;
+    m_main.owned = owned;
+    m_screen = screen;
+    int errorBase = 0;
+    int eventBase = 0;
+    if (!glXQueryExtension(display, &errorBase, &eventBase)) {
+        return false;  // the destructor closes an owned connection
+    }
+    m_main.configs = glXGetFBConfigs(display, screen, &m_main.configCount);
+    m_mainAccelerated = GlxRendererAccelerated(display, screen);
+    AddFormats(0, !m_mainAccelerated);
+
+    const bool wantSoftware = software == SoftwareFormats::kAlways ||
+                              (software == SoftwareFormats::kWhenAccelerated && m_mainAccelerated);
+    if (wantSoftware) {
+        Display* other = nullptr;
+        {
+            ScopedEnvironment env({{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"__GLX_VENDOR_LIBRARY_NAME", "mesa"}});
+            other = XOpenDisplay(DisplayString(display));
+            // The first GLX request on the new connection is where the driver gets chosen.
+            if (other != nullptr && glXQueryExtensionsString(other, screen) == nullptr) {
+                XCloseDisplay(other);
+                other = nullptr;
+            }
+        }
+        if (other != nullptr) {
+            m_software.display = other;
+            m_software.owned = true;
+            if (GlxRendererAccelerated(other, screen)) {
+                Release(m_software);  // not a software rasterizer after all: list nothing from it
+            } else {
+                m_software.configs = glXGetFBConfigs(other, screen, &m_software.configCount);
+                AddFormats(1, true);
+            }
+        }
+    }
+    return true;
+}
+
+void GlxPixelFormats::AddFormats(int connectionIndex, bool servedBySoftware) {
+    const Connection& connection = connectionIndex == 0 ? m_main : m_software;
+    if (connection.configs == nullptr) {
+        return;
+    }
+    struct Item {
+        GlxConfigAttributes attributes;
+        int configIndex;
+    };
+    std::vector<Item> items;
+    items.reserve(static_cast<std::size_t>(connection.configCount));
+    for (int i = 0; i < connection.configCount; ++i) {
+        items.push_back({ReadAttributes(connection.display, connection.configs[i]), i});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.attributes.fbconfigId < b.attributes.fbconfigId;
+    });
+    for (const Item& item : items) {
+        GlxFormat format;
+        format.descriptor = DescribeGlxConfig(item.attributes, servedBySoftware);
+        format.fbconfigId = item.attributes.fbconfigId;
+        format.visualId = item.attributes.hasVisual ? static_cast<unsigned long>(item.attributes.visualId) : 0;
+        format.fromSoftwareConnection = connectionIndex == 1;
+        m_formats.push_back(format);
+        m_entries.push_back({connectionIndex, item.configIndex});
+    }
+}
+
+std::vector<PixelFormatDescriptor> GlxPixelFormats::Descriptors() const {
+    std::vector<PixelFormatDescriptor> descriptors;
+    descriptors.reserve(m_formats.size());
+    for (const GlxFormat& format : m_formats) {
+        descriptors.push_back(format.descriptor);
+    }
+    return descriptors;
+}
+
+const GlxFormat* GlxPixelFormats::Format(int number) const {
+    if (number < 1 || number > Count()) {
+        return nullptr;
+    }
+    return &m_formats[static_cast<std::size_t>(number - 1)];
+}
+
+Display* GlxPixelFormats::ConnectionOf(int number) const {
+    if (Format(number) == nullptr) {
+        return nullptr;
+    }
+    return m_entries[static_cast<std::size_t>(number - 1)].connection == 0 ? m_main.display : m_software.display;
+}
+
+GLXFBConfig GlxPixelFormats::ConfigOf(int number) const {
+    if (Format(number) == nullptr) {
+        return nullptr;
+    }
+    const Entry& entry = m_entries[static_cast<std::size_t>(number - 1)];
+    const Connection& connection = entry.connection == 0 ? m_main : m_software;
+    return connection.configs[entry.configIndex];
+}
+
+}  // namespace zentra::platform

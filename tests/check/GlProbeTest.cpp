@@ -1,0 +1,187 @@
+// The report's OpenGL probe on the virtual display: what the helper reports is what a context of
+// the chosen format really has, and a helper that misbehaves costs only the GL facts.
+// GoogleTest comes before the X headers, whose macros (None, Bool, ...) clash with it.
+#include <gtest/gtest.h>
+
+#include "check/GlProbe.h"
+#include "check/GlProbeChild.h"
+#include "check/PixelFormatRule.h"
+#include "platform/GlxPixelFormats.h"
+#include "platform/GlxWindowTarget.h"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zentra;
+using namespace zentra::check;
+using Clock = std::chrono::steady_clock;
+
+std::optional<std::string> CurrentGlString(GLenum name) {
+    const GLubyte* value = glGetString(name);
+    return value ? std::optional<std::string>(reinterpret_cast<const char*>(value)) : std::nullopt;
+}
+
+class GlProbeOnDisplay : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under scripts/with-xvfb.sh";
+        m_formats = platform::GlxPixelFormats::Open();
+        ASSERT_NE(m_formats, nullptr);
+    }
+
+    // What the rule picks for `index` on this display, as the helper must have picked it.
+    int Expected(int index) const {
+        return ChoosePixelFormat(m_formats->Descriptors(), {ZC_REQUESTED_FLAGS, true, index}).number;
+    }
+
+    std::unique_ptr<platform::GlxPixelFormats> m_formats;
+};
+
+TEST_F(GlProbeOnDisplay, ReportsWhatAContextOfTheChosenFormatHas) {
+    const int preferGeneric = Expected(-2);
+    ASSERT_GT(preferGeneric, 0);
+    ASSERT_NE(preferGeneric, Expected(-1)) << "llvmpipe offers accumulation formats with alpha";
+    for (int index : {-1, -2, 0, preferGeneric}) {
+        SCOPED_TRACE("stored index " + std::to_string(index));
+        const GlProbeFacts facts = RunGlProbeHelper(ZC_GLPROBE_HELPER, index, kGlProbeTimeLimit);
+        EXPECT_EQ(glXGetCurrentContext(), nullptr) << "the probe must leave no context current here";
+        ASSERT_TRUE(facts.windowReady);
+        EXPECT_EQ(facts.formatCount, m_formats->Count());
+        EXPECT_EQ(facts.currentFormat, Expected(index));
+        ASSERT_GE(facts.currentFormat, 1);
+        ASSERT_LE(facts.currentFormat, facts.formatCount);
+        EXPECT_EQ(0, std::memcmp(&facts.descriptor, &m_formats->Format(facts.currentFormat)->descriptor,
+                                 sizeof facts.descriptor));
+
+        // A context of that format in this process says the same.
+        platform::GlxWindowTarget target(*m_formats);
+        ASSERT_TRUE(target.SetPixelFormat(facts.currentFormat));
+        ASSERT_TRUE(target.MakeCurrent());
+        EXPECT_EQ(facts.vendor, CurrentGlString(GL_VENDOR));
+        EXPECT_EQ(facts.renderer, CurrentGlString(GL_RENDERER));
+        EXPECT_EQ(facts.version, CurrentGlString(GL_VERSION));
+        ASSERT_TRUE(facts.renderer);
+        EXPECT_NE(facts.renderer->find("llvmpipe"), std::string::npos);
+        target.ReleaseCurrent();
+        EXPECT_EQ(glXGetCurrentContext(), nullptr);
+
+        // llvmpipe reports the machine's memory as its own and is no PCI device.
+        ASSERT_TRUE(facts.adapterMemoryBytes);
+        EXPECT_GT(*facts.adapterMemoryBytes, 0u);
+        EXPECT_EQ(*facts.adapterMemoryBytes % 1048576u, 0u);
+        EXPECT_EQ(facts.pciVendorId, 0u);
+        EXPECT_EQ(facts.pciDeviceId, 0u);
+    }
+}
+
+TEST_F(GlProbeOnDisplay, ProbeInThisProcessClosesEverything) {
+    std::vector<bool> announced;
+    const GlProbeFacts facts = ProbeInThisProcess(-1, [&](bool ready) {
+        announced.push_back(ready);
+        EXPECT_EQ(glXGetCurrentContext(), nullptr) << "announced before any GL work";
+    });
+    EXPECT_EQ(announced, std::vector<bool>{true});
+    EXPECT_EQ(glXGetCurrentContext(), nullptr) << "closing the probe leaves no context current";
+    EXPECT_EQ(facts.currentFormat, Expected(-1));
+    ASSERT_TRUE(facts.renderer);
+    EXPECT_NE(facts.renderer->find("llvmpipe"), std::string::npos);
+}
+
+TEST_F(GlProbeOnDisplay, AStoredFormatWithoutAWindowVisualLeavesTheGlFactsOut) {
+    int pbufferOnly = 0;
+    for (int n = 1; n <= m_formats->Count() && pbufferOnly == 0; ++n) {
+        if ((m_formats->Format(n)->descriptor.dwFlags & PFD_DRAW_TO_WINDOW) == 0) {
+            pbufferOnly = n;
+        }
+    }
+    ASSERT_GT(pbufferOnly, 0);
+    testing::internal::CaptureStderr();
+    const GlProbeFacts facts = RunGlProbeHelper(ZC_GLPROBE_HELPER, pbufferOnly, kGlProbeTimeLimit);
+    // The helper shares our standard error: the rule's diagnostic comes through it.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "SetPixelFormat Failed.\n");
+    EXPECT_TRUE(facts.windowReady);
+    EXPECT_FALSE(facts.vendor || facts.renderer || facts.version);
+    EXPECT_EQ(facts.currentFormat, 0);
+    EXPECT_EQ(facts.formatCount, 0);
+}
+
+TEST_F(GlProbeOnDisplay, RunGlProbeFindsItsHelper) {
+    EXPECT_FALSE(FindGlProbeHelper().empty());
+    const GlProbeFacts facts = RunGlProbe(-1);
+    EXPECT_TRUE(facts.windowReady);
+    EXPECT_EQ(facts.currentFormat, Expected(-1));
+    EXPECT_TRUE(facts.renderer);
+}
+
+TEST_F(GlProbeOnDisplay, AMisbehavingHelperCostsOnlyTheGlFacts) {
+    const auto limit = std::chrono::milliseconds(1500);
+    struct Case {
+        const char* name;
+        const char* helper;
+        bool expectGl;
+        std::chrono::milliseconds maxTime;
+    };
+    const Case cases[] = {
+        {"hangs", ZC_FAKE_HELPER_HANG, false, limit + std::chrono::milliseconds(1000)},
+        {"crashes", ZC_FAKE_HELPER_CRASH, false, limit},
+        {"writes nonsense", ZC_FAKE_HELPER_GARBAGE, false, limit},
+        {"floods the pipe", ZC_FAKE_HELPER_FLOOD, false, limit},
+        {"does not exist", "/nonexistent/zentra-glprobe", false, limit},
+        {"never exits after a complete answer", ZC_FAKE_HELPER_LINGER, true, std::chrono::milliseconds(1400)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Clock::time_point start = Clock::now();
+        const GlProbeFacts facts = RunGlProbeHelper(c.helper, -1, limit);
+        EXPECT_LT(Clock::now() - start, c.maxTime);
+        EXPECT_TRUE(facts.windowReady);
+        EXPECT_EQ(facts.renderer.has_value(), c.expectGl);
+        if (c.expectGl) {
+            EXPECT_EQ(facts.vendor, "Ven\xEF\xBF\xBD" "dor");  // the invalid byte arrives replaced
+            EXPECT_EQ(facts.currentFormat, 2);
+        } else {
+            EXPECT_FALSE(facts.vendor || facts.version);
+            EXPECT_EQ(facts.currentFormat, 0);
+        }
+        // The helper was reaped: this process has no child left.
+        errno = 0;
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
+    }
+}
+
+TEST(GlProbeWithoutDisplay, WindowIsNotReadyWhenNoDisplayOpens) {
+    const char* saved = std::getenv("DISPLAY");
+    const std::string display = saved ? saved : "";
+    setenv("DISPLAY", ":32760", 1);  // no server listens there
+    for (const char* helper : {ZC_GLPROBE_HELPER, ZC_FAKE_HELPER_CRASH, "/nonexistent/zentra-glprobe"}) {
+        SCOPED_TRACE(helper);
+        const GlProbeFacts facts = RunGlProbeHelper(helper, -1, std::chrono::milliseconds(5000));
+        if (std::string(helper) == ZC_FAKE_HELPER_CRASH) {
+            EXPECT_TRUE(facts.windowReady) << "the stand-in claims a window before it crashes";
+        } else {
+            EXPECT_FALSE(facts.windowReady);
+        }
+        EXPECT_FALSE(facts.renderer);
+        EXPECT_EQ(facts.formatCount, 0);
+    }
+    if (saved) {
+        setenv("DISPLAY", display.c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
+}
+
+}  // namespace
