@@ -1,0 +1,45 @@
+#pragma once
+
+#include "check/GlProbe.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zentra::check {
+
+// Everything the check report prints, gathered once per build. FormatCheckReport turns it into the
+// text without looking at the machine, so every case of the grading can be written down as a record.
+struct CheckFacts {
+    GlProbeFacts gl;  // GL strings and the pixel format of the probe
+
+    // Operating system. isWindows selects the Windows grading of the OS line and the composition
+    // note on the OS name line; on any other system the OS is graded "not verified".
+    bool isWindows = false;
+    std::string osName;
+    std::string osDetail;
+    unsigned osMajor = 0;
+    unsigned osMinor = 0;
+    bool compositionOn = false;  // only meaningful on Windows 6.x
+
+    // Memory in megabytes (see MemoryFigures.h for how bytes become these): 0 when unknown.
+    std::uint64_t totalPhysicalMB = 0;
+    std::uint64_t availablePhysicalMB = 0;
+    std::uint64_t usedVirtualMB = 0;
+    std::uint64_t availableVirtualMB = 0;
+
+    // Hardware inventory sections, ready formatted (possibly empty), and the adapter memory in
+    // megabytes from the video section (-1 when it has none).
+    std::string videoText;
+    int graphicsMemoryMB = -1;
+    std::string boardText;
+    std::string biosText;
+
+    // "名称: ..." and/or "クロック: ..." lines, empty when nothing is known; logical processor count.
+    std::string processorText;
+    unsigned processorCount = 0;
+
+    // The stored pixel-format choice (-1 automatic, -2 prefer generic, 0 automatic, 1.. format number).
+    int pixelFormatIndex = -1;
+};
+
+}  // namespace zentra::check

@@ -1,0 +1,143 @@
+#include "platform/MemoryInfo.h"
+
+#include "platform/SystemFiles.h"
+
+#include <charconv>
+#include <map>
+#include <string_view>
+
+namespace zentra::platform {
+namespace {
+
+// "Key:   1234 kB" lines (meminfo, status) as key -> bytes. Lines without a number are skipped.
+std::map<std::string, std::uint64_t> ParseKilobyteLines(std::string_view text) {
+    std::map<std::string, std::uint64_t> values;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            continue;
+        }
+        std::size_t pos = colon + 1;
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
+            ++pos;
+        }
+        std::uint64_t number = 0;
+        const auto [next, ec] = std::from_chars(line.data() + pos, line.data() + line.size(), number);
+        if (ec != std::errc()) {
+            continue;
+        }
+        std::string_view unit = line.substr(static_cast<std::size_t>(next - line.data()));
+        while (!unit.empty() && (unit.front() == ' ' || unit.front() == '\t')) {
+            unit.remove_prefix(1);
+        }
+        while (!unit.empty() && (unit.back() == ' ' || unit.back() == '\t' || unit.back() == '\r')) {
+            unit.remove_suffix(1);
+        }
+        if (unit == "kB") {
+            if (number > UINT64_MAX / 1024) {
+                continue;
+            }
+            number *= 1024;
+        } else if (!unit.empty()) {
+            continue;
+        }
+        values.emplace(std::string(line.substr(0, colon)), number);
+    }
+    return values;
+}
+
+// The soft "Max address space" limit of /proc/self/limits: a byte count, or nothing for
+// "unlimited" and when the line is missing or malformed (unlimited is reported as such).
+std::optional<std::uint64_t> ParseAddressSpaceLimit(std::string_view text, bool& found) {
+    static constexpr std::string_view kLabel = "Max address space";
+    found = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.substr(0, kLabel.size()) != kLabel) {
+            continue;
+        }
+        line.remove_prefix(kLabel.size());
+        while (!line.empty() && line.front() == ' ') {
+            line.remove_prefix(1);
+        }
+        if (line.substr(0, 9) == "unlimited") {
+            found = true;
+            return std::nullopt;
+        }
+        std::uint64_t limit = 0;
+        const auto [next, ec] = std::from_chars(line.data(), line.data() + line.size(), limit);
+        if (ec == std::errc()) {
+            found = true;
+            return limit;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::uint64_t UserAddressSpaceBytes() {
+#if defined(__x86_64__)
+    return std::uint64_t{1} << 47;
+#elif defined(__aarch64__)
+    return std::uint64_t{1} << 48;
+#else
+    if constexpr (sizeof(void*) == 4) {
+        return std::uint64_t{1} << 32;
+    } else {
+        return std::uint64_t{1} << 47;
+    }
+#endif
+}
+
+MemoryInfo ReadMemoryInfo(const std::string& root) {
+    MemoryInfo info;
+    if (std::optional<std::string> meminfo = ReadSystemFile(UnderRoot(root, "/proc/meminfo"))) {
+        const auto values = ParseKilobyteLines(*meminfo);
+        if (auto it = values.find("MemTotal"); it != values.end()) {
+            info.totalPhysical = it->second;
+        }
+        if (auto it = values.find("MemAvailable"); it != values.end()) {
+            info.availablePhysical = it->second;
+        } else {
+            // Kernels before 3.14 have no estimate of their own; free memory plus the page cache
+            // and buffers is what tools used before it.
+            const auto free = values.find("MemFree");
+            const auto buffers = values.find("Buffers");
+            const auto cached = values.find("Cached");
+            if (free != values.end() && buffers != values.end() && cached != values.end()) {
+                info.availablePhysical = free->second + buffers->second + cached->second;
+            }
+        }
+    }
+    if (std::optional<std::string> status = ReadSystemFile(UnderRoot(root, "/proc/self/status"))) {
+        const auto values = ParseKilobyteLines(*status);
+        if (auto it = values.find("VmSize"); it != values.end()) {
+            info.usedVirtual = it->second;
+        }
+    }
+    if (std::optional<std::string> limits = ReadSystemFile(UnderRoot(root, "/proc/self/limits"))) {
+        bool found = false;
+        const std::optional<std::uint64_t> limit = ParseAddressSpaceLimit(*limits, found);
+        if (found) {
+            info.totalVirtual = limit ? *limit : UserAddressSpaceBytes();
+        }
+    }
+    return info;
+}
+
+}  // namespace zentra::platform

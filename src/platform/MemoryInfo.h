@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zentra::platform {
+
+// Memory facts in bytes; a figure that could not be read is absent.
+struct MemoryInfo {
+    std::optional<std::uint64_t> totalPhysical;      // /proc/meminfo MemTotal
+    std::optional<std::uint64_t> availablePhysical;  // MemAvailable (MemFree+Buffers+Cached before 3.14)
+    // This process's address space: its limit (/proc/self/limits "Max address space", the value
+    // getrlimit(RLIMIT_AS) returns) or, when unlimited, the user address space of the architecture.
+    std::optional<std::uint64_t> totalVirtual;
+    std::optional<std::uint64_t> usedVirtual;  // /proc/self/status VmSize
+};
+
+// Size of the user address space of a process on this architecture when no limit is set: 128 TiB
+// on x86-64 (47-bit user addresses with 4-level paging, the kernel's default even where 5-level
+// paging exists), 256 TiB on 64-bit ARM (48-bit), 4 GiB for a 32-bit process.
+std::uint64_t UserAddressSpaceBytes();
+
+// Reads <root>/proc/meminfo, <root>/proc/self/limits and <root>/proc/self/status.
+MemoryInfo ReadMemoryInfo(const std::string& root);
+
+}  // namespace zentra::platform

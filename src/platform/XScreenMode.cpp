@@ -1,0 +1,28 @@
+#include "platform/XScreenMode.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+
+namespace zentra::platform {
+
+std::string FormatScreenMode(int width, int height, int depth) {
+    // Depths beyond 63 do not exist; the clamp only keeps the shift defined.
+    const int bits = depth < 0 ? 0 : (depth > 63 ? 63 : depth);
+    const std::uint64_t colors = std::uint64_t{1} << bits;
+    return std::to_string(width) + " x " + std::to_string(height) + " x " + std::to_string(colors) + " colors";
+}
+
+std::optional<std::string> ReadXScreenMode() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return std::nullopt;
+    }
+    const int screen = DefaultScreen(display);
+    std::string mode = FormatScreenMode(DisplayWidth(display, screen), DisplayHeight(display, screen),
+                                        DefaultDepth(display, screen));
+    XCloseDisplay(display);
+    return mode;
+}
+
+}  // namespace zentra::platform

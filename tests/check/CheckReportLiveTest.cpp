@@ -1,0 +1,124 @@
+// The report on this machine, on the virtual X display: real facts, real OpenGL.
+#include "check/CheckReport.h"
+#include "check/CheckReportFormat.h"
+#include "check/GatherCheckFacts.h"
+#include "platform/XScreenMode.h"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <gtest/gtest.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace zentra::check {
+namespace {
+
+// The three strings of a GL context made on this display the plain way: a double-buffered RGBA
+// visual, a window, a context.
+struct GlStrings {
+    std::string vendor, renderer, version;
+};
+
+GlStrings ReadGlStringsDirectly() {
+    GlStrings strings;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return strings;
+    }
+    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 16, None};
+    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
+    if (visual != nullptr) {
+        XSetWindowAttributes wa{};
+        wa.colormap = XCreateColormap(display, RootWindow(display, visual->screen), visual->visual, AllocNone);
+        const Window window = XCreateWindow(display, RootWindow(display, visual->screen), 0, 0, 16, 16, 0, visual->depth,
+                                            InputOutput, visual->visual, CWColormap, &wa);
+        GLXContext context = glXCreateContext(display, visual, nullptr, True);
+        if (context != nullptr && glXMakeCurrent(display, window, context)) {
+            auto text = [](GLenum name) {
+                const auto* s = reinterpret_cast<const char*>(glGetString(name));
+                return s != nullptr ? std::string(s) : std::string("<none>");
+            };
+            strings = {text(GL_VENDOR), text(GL_RENDERER), text(GL_VERSION)};
+            glXMakeCurrent(display, None, nullptr);
+        }
+        if (context != nullptr) {
+            glXDestroyContext(display, context);
+        }
+        XDestroyWindow(display, window);
+        XFreeColormap(display, wa.colormap);
+        XFree(visual);
+    }
+    XCloseDisplay(display);
+    return strings;
+}
+
+TEST(CheckReportLive, GatherersOnThisMachine) {
+    const CheckFacts f = GatherCheckFacts(CheckSources{}, -1, GlProbeFacts{});
+    EXPECT_FALSE(f.osName.empty());
+    struct utsname names {};
+    ASSERT_EQ(::uname(&names), 0);
+    EXPECT_NE(f.osDetail.find(names.release), std::string::npos) << f.osDetail;
+    EXPECT_NE(f.osDetail.find(names.machine), std::string::npos) << f.osDetail;
+    const std::uint64_t physicalMB =
+        static_cast<std::uint64_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) / 1048576;
+    EXPECT_GT(f.totalPhysicalMB, 0u);
+    // MemTotal and sysconf both count the pages the kernel manages.
+    EXPECT_NEAR(static_cast<double>(f.totalPhysicalMB), static_cast<double>(physicalMB), 2.0);
+    EXPECT_GT(f.availablePhysicalMB, 0u);
+    EXPECT_LE(f.availablePhysicalMB, f.totalPhysicalMB);
+    EXPECT_GT(f.usedVirtualMB, 0u);
+    EXPECT_GT(f.availableVirtualMB, 0u);
+    EXPECT_EQ(f.processorCount, static_cast<unsigned>(sysconf(_SC_NPROCESSORS_ONLN)));
+    EXPECT_FALSE(f.processorText.empty());
+}
+
+TEST(CheckReportLive, ScreenModeOfTheVirtualDisplay) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run on the virtual display: scripts/with-xvfb.sh";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const int screen = DefaultScreen(display);
+    const std::string expected = platform::FormatScreenMode(DisplayWidth(display, screen),
+                                                            DisplayHeight(display, screen), DefaultDepth(display, screen));
+    XCloseDisplay(display);
+    EXPECT_EQ(platform::ReadXScreenMode(), expected);
+    EXPECT_EQ(platform::FormatScreenMode(1920, 1080, 32), "1920 x 1080 x 4294967296 colors");
+    EXPECT_EQ(platform::FormatScreenMode(1280, 1024, 24), "1280 x 1024 x 16777216 colors");
+}
+
+TEST(CheckReportLive, ReportNamesTheDisplaysOpenGl) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run on the virtual display: scripts/with-xvfb.sh";
+    const GlStrings direct = ReadGlStringsDirectly();
+    ASSERT_FALSE(direct.vendor.empty());
+    std::string report = "stale";
+    ASSERT_EQ(BuildCheckReport(report), 1);
+    EXPECT_NE(report.find("\r\nGL ベンダー:     | " + direct.vendor + "\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nGL レンダラー:   | " + direct.renderer + "\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nGL バージョン:   | " + direct.version + "\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nOpenGL バージョン: "), std::string::npos);
+    EXPECT_NE(report.find("ビデオモード:    | " + *platform::ReadXScreenMode()), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nOS バージョン:     [△] 未検証のOSです。"), std::string::npos);
+    EXPECT_NE(report.find("\r\n特性:            | "), std::string::npos) << report;
+    // No context is left current by the build.
+    EXPECT_EQ(glXGetCurrentContext(), nullptr);
+}
+
+TEST(CheckReportLive, NoDisplayGivesAnEmptyReport) {
+    const char* saved = std::getenv("DISPLAY");
+    const std::string display = saved != nullptr ? saved : "";
+    ::setenv("DISPLAY", ":987654", 1);  // no such display
+    std::string report = "stale";
+    EXPECT_EQ(BuildCheckReport(report), 0);
+    EXPECT_EQ(report, "");
+    if (saved != nullptr) {
+        ::setenv("DISPLAY", display.c_str(), 1);
+    } else {
+        ::unsetenv("DISPLAY");
+    }
+}
+
+}  // namespace
+}  // namespace zentra::check
