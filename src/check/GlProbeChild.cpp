@@ -98,12 +98,23 @@ bool WriteAll(int fd, std::string_view data) {
 
 GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(bool)>& windowReady) {
     GlProbeFacts facts;
-    // The probe lists the display driver's formats and, on a hardware display, the software ones.
-    std::unique_ptr<platform::GlxPixelFormats> formats = platform::GlxPixelFormats::Open();
-    facts.windowReady = formats != nullptr;
+    // The probe window needs an X display; OpenGL is another matter (a display without GLX only
+    // leaves the GL facts out).
+    Display* display = XOpenDisplay(nullptr);
+    facts.windowReady = display != nullptr;
     if (windowReady) {
         windowReady(facts.windowReady);
     }
+    if (display == nullptr) {
+        return facts;
+    }
+    struct CloseDisplay {
+        Display* display;
+        ~CloseDisplay() { XCloseDisplay(display); }
+    } closeDisplay{display};
+    // The display driver's formats and, on a hardware display, the software rasterizer's after them.
+    std::unique_ptr<platform::GlxPixelFormats> formats =
+        platform::GlxPixelFormats::Attach(display, DefaultScreen(display));
     if (!formats) {
         return facts;
     }

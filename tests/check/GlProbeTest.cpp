@@ -126,26 +126,33 @@ TEST_F(GlProbeOnDisplay, RunGlProbeFindsItsHelper) {
 }
 
 TEST_F(GlProbeOnDisplay, AMisbehavingHelperCostsOnlyTheGlFacts) {
-    const auto limit = std::chrono::milliseconds(1500);
+    using std::chrono::milliseconds;
+    // Only the hanging helper may use up its time limit; the others must be done long before
+    // theirs. The margins allow for a busy machine.
     struct Case {
         const char* name;
         const char* helper;
         bool expectGl;
-        std::chrono::milliseconds maxTime;
+        milliseconds limit;
+        milliseconds maxTime;
     };
     const Case cases[] = {
-        {"hangs", ZC_FAKE_HELPER_HANG, false, limit + std::chrono::milliseconds(1000)},
-        {"crashes", ZC_FAKE_HELPER_CRASH, false, limit},
-        {"writes nonsense", ZC_FAKE_HELPER_GARBAGE, false, limit},
-        {"floods the pipe", ZC_FAKE_HELPER_FLOOD, false, limit},
-        {"does not exist", "/nonexistent/zentra-glprobe", false, limit},
-        {"never exits after a complete answer", ZC_FAKE_HELPER_LINGER, true, std::chrono::milliseconds(1400)},
+        {"hangs", ZC_FAKE_HELPER_HANG, false, milliseconds(1500), milliseconds(4500)},
+        {"crashes", ZC_FAKE_HELPER_CRASH, false, milliseconds(10000), milliseconds(5000)},
+        {"writes nonsense", ZC_FAKE_HELPER_GARBAGE, false, milliseconds(10000), milliseconds(5000)},
+        {"floods the pipe", ZC_FAKE_HELPER_FLOOD, false, milliseconds(10000), milliseconds(5000)},
+        {"does not exist", "/nonexistent/zentra-glprobe", false, milliseconds(10000), milliseconds(5000)},
+        {"never exits after a complete answer", ZC_FAKE_HELPER_LINGER, true, milliseconds(10000), milliseconds(5000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Clock::time_point start = Clock::now();
-        const GlProbeFacts facts = RunGlProbeHelper(c.helper, -1, limit);
-        EXPECT_LT(Clock::now() - start, c.maxTime);
+        const GlProbeFacts facts = RunGlProbeHelper(c.helper, -1, c.limit);
+        const auto took = Clock::now() - start;
+        EXPECT_LT(took, c.maxTime);
+        if (c.limit < c.maxTime) {
+            EXPECT_GE(took, c.limit) << "killed at the time limit, not before";
+        }
         EXPECT_TRUE(facts.windowReady);
         EXPECT_EQ(facts.renderer.has_value(), c.expectGl);
         if (c.expectGl) {

@@ -20,4 +20,10 @@ foreach(mode IN LISTS ZC_FAKE_HELPER_MODES)
 endforeach()
 add_dependencies(glprobe_tests zentra-glprobe)
 
-zc_add_test(composition_tests SOURCES CompositionTest.cpp LIBS zentra_check_gl X11::X11)
+# The compositing manager's selection is one thing for the whole display: these tests take and
+# release it, so they never run beside each other (the lock), each case in a process of its own.
+add_executable(composition_tests CompositionTest.cpp X11CompositionTest.cpp)
+target_link_libraries(composition_tests PRIVATE zentra_check_gl X11::X11 GTest::gtest GTest::gtest_main)
+target_include_directories(composition_tests PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+gtest_discover_tests(composition_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                     PROPERTIES TIMEOUT 120 RESOURCE_LOCK zc_x11_compositing_selection)
