@@ -20,7 +20,7 @@ using zentra::check::PixelFormatRequest;
 constexpr std::uint32_t W = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;  // 37
 constexpr std::uint32_t G = PFD_GENERIC_FORMAT;
 
-struct Spec {
+struct Shape {
     std::uint32_t flags;
     int colour = 24;
     int depth = 24;
@@ -31,7 +31,7 @@ struct Spec {
     int accumBlue = -1;  // -1: same as the other channels
 };
 
-PixelFormatDescriptor Make(const Spec& s) {
+PixelFormatDescriptor Make(const Shape& s) {
     PixelFormatDescriptor d;
     d.dwFlags = s.flags;
     d.iPixelType = s.type;
@@ -46,16 +46,16 @@ PixelFormatDescriptor Make(const Spec& s) {
     return d;
 }
 
-std::vector<PixelFormatDescriptor> List(std::initializer_list<Spec> specs) {
+std::vector<PixelFormatDescriptor> List(std::initializer_list<Shape> shapes) {
     std::vector<PixelFormatDescriptor> list;
-    for (const Spec& s : specs) {
+    for (const Shape& s : shapes) {
         list.push_back(Make(s));
     }
     return list;
 }
 
 // Hardware formats 1..6, generic formats from 7 on, arranged per case.
-std::vector<PixelFormatDescriptor> MachineWithGeneric(Spec f7, Spec f8, Spec f9, Spec f10) {
+std::vector<PixelFormatDescriptor> MachineWithGeneric(Shape f7, Shape f8, Shape f9, Shape f10) {
     return List({{W, 24, 16}, {W, 24, 24}, {W | PFD_STEREO, 24, 24}, {W, 16, 16}, {PFD_SUPPORT_OPENGL | PFD_DRAW_TO_BITMAP, 24, 32},
                  {W, 24, 24, 8, 16, 8}, f7, f8, f9, f10});
 }
@@ -84,9 +84,9 @@ struct RuleCase {
 };
 
 TEST(PixelFormatRule, ChoosesByStoredIndexTargetAndFlags) {
-    const Spec genericAccum{W | G, 24, 24, 0, 16};
-    const Spec genericAccumAlpha{W | G, 24, 24, 8, 16};
-    const Spec genericNoAccum{W | G, 24, 24, 8, 0};
+    const Shape genericAccum{W | G, 24, 24, 0, 16};
+    const Shape genericAccumAlpha{W | G, 24, 24, 8, 16};
+    const Shape genericNoAccum{W | G, 24, 24, 8, 0};
     const auto four = List({{W, 16, 16}, {W, 24, 16}, {W, 24, 24}, {W, 24, 24, 8, 16, 8}});
     const std::vector<RuleCase> cases = {
         {"stored 5 of 4 formats: automatic choice", four, {37, true, 5}, 3, true, ""},
