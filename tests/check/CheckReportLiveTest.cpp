@@ -4,10 +4,12 @@
 #include "check/GatherCheckFacts.h"
 #include "platform/XScreenMode.h"
 
+// GoogleTest before the X headers, whose None macro would clash with it.
+#include <gtest/gtest.h>
+
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
-#include <gtest/gtest.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 

@@ -1,0 +1,149 @@
+// Cost of one check report compared with the least any report must do: open an X connection,
+// create a GLX context on a window and read the three GL strings.
+// Run on a display: scripts/with-xvfb.sh build/bench/report_bench
+#include "check/CheckReport.h"
+#include "check/CheckReportFormat.h"
+#include "check/GatherCheckFacts.h"
+#include "check/GlProbe.h"
+#include "platform/XScreenMode.h"
+
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+// The floor: what reading the GL strings of a fresh context costs at the least.
+bool ReadGlStringsOnce(std::string& vendor, std::string& renderer, std::string& version) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    bool ok = false;
+    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 16, None};
+    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
+    if (visual != nullptr) {
+        XSetWindowAttributes wa{};
+        wa.colormap = XCreateColormap(display, RootWindow(display, visual->screen), visual->visual, AllocNone);
+        const Window window = XCreateWindow(display, RootWindow(display, visual->screen), 0, 0, 16, 16, 0,
+                                            visual->depth, InputOutput, visual->visual, CWColormap, &wa);
+        GLXContext context = glXCreateContext(display, visual, nullptr, True);
+        if (context != nullptr && glXMakeCurrent(display, window, context)) {
+            vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
+            renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+            version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+            ok = true;
+            glXMakeCurrent(display, None, nullptr);
+        }
+        if (context != nullptr) {
+            glXDestroyContext(display, context);
+        }
+        XDestroyWindow(display, window);
+        XFreeColormap(display, wa.colormap);
+        XFree(visual);
+    }
+    XCloseDisplay(display);
+    return ok;
+}
+
+void BM_GlStringsFloor(benchmark::State& state) {
+    std::string vendor, renderer, version;
+    for (auto _ : state) {
+        if (!ReadGlStringsOnce(vendor, renderer, version)) {
+            state.SkipWithError("no X display or no GLX context");
+            break;
+        }
+        benchmark::DoNotOptimize(vendor.data());
+    }
+}
+BENCHMARK(BM_GlStringsFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+void BM_FullReport(benchmark::State& state) {
+    std::string report;
+    for (auto _ : state) {
+        if (zentra::check::BuildCheckReport(report) != 1) {
+            state.SkipWithError("no X display");
+            break;
+        }
+        benchmark::DoNotOptimize(report.data());
+    }
+}
+BENCHMARK(BM_FullReport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The OpenGL probe alone (the stored pixel-format choice "automatic").
+void BM_GlProbeOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        const zentra::check::GlProbeFacts gl = zentra::check::RunGlProbe(-1);
+        if (!gl.windowReady) {
+            state.SkipWithError("no X display");
+            break;
+        }
+        benchmark::DoNotOptimize(gl.formatCount);
+    }
+}
+BENCHMARK(BM_GlProbeOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The part of the report that is not the probe: files, sysfs, DMI, X screen mode, formatting.
+void BM_GatherAndFormat(benchmark::State& state) {
+    const zentra::check::GlProbeFacts gl;
+    for (auto _ : state) {
+        zentra::check::CheckSources sources;
+        sources.screenMode = zentra::platform::ReadXScreenMode();
+        std::string report = zentra::check::FormatCheckReport(zentra::check::GatherCheckFacts(sources, -1, gl));
+        benchmark::DoNotOptimize(report.data());
+    }
+}
+BENCHMARK(BM_GatherAndFormat)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Prints the console table and, at the end, the full report's time over the floor's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio() const {
+        const auto full = seconds_.find("BM_FullReport");
+        const auto floor = seconds_.find("BM_GlStringsFloor");
+        if (full == seconds_.end() || floor == seconds_.end() || floor->second <= 0) {
+            std::printf("ratio: not measured (needs both the full report and the floor)\n");
+            return;
+        }
+        const double ratio = full->second / floor->second;
+        std::printf("full report / GL strings floor = %.2f (goal <= 1.50)\n", ratio);
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    // The report is built inside a running GUI program, which holds its own X connection. Held
+    // here too, so that the X server does not reset itself whenever its last client goes (which
+    // would add a server restart to every measured connection).
+    Display* application = XOpenDisplay(nullptr);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio();
+    if (application != nullptr) {
+        XCloseDisplay(application);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
