@@ -189,8 +189,7 @@ bool EditStore(Edit&& edit) {
         }
     }
     const wxString& text = out.GetString();
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    return ReplaceFile(path, std::string(utf8.data(), utf8.length()));
+    return ReplaceFile(path, text.utf8_string());
 }
 
 }  // namespace
@@ -213,8 +212,7 @@ std::optional<std::string> ReadProfileString(const std::string& section, const s
     if (!config->Read(Key(section, name), &value)) {
         return std::nullopt;
     }
-    const wxScopedCharBuffer utf8 = value.utf8_str();
-    return std::string(utf8.data(), utf8.length());
+    return value.utf8_string();
 }
 
 std::optional<int> ParseProfileInt(const std::string& text) {

@@ -1,0 +1,129 @@
+#include "app/CZentraCheckerApp.h"
+
+#include "app/CZentraChekerUtility.h"
+#include "app/CommandLine.h"
+#include "app/ResourceIds.h"
+#include "app/SettingsStore.h"
+#include "check/CAboutDlg.h"
+#include "check/CZentraCheckerDlg.h"
+#include "platform/DebugOutput.h"
+
+#include <wx/cmdline.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+
+namespace {
+
+constexpr int kRecentFileCount = 4;
+
+constexpr char kGreeting[] =
+    "Zentra の動作チェックを行います。\n"
+    "インフォメーション確認後、描画テストが正常に描画されていることを確認して下さい。\n\n"
+    "Zentra 動作チェックツールは、Zentraを実行するパソコンのハード的なスペックを検証するもので"
+    "す。\n"
+    "他社のソフトウェアや、ドライバー等の影響により、動作が正常にできない場合があるなど、"
+    "１００％の動作保障を確認するものではありません。";
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(CZentraCheckerApp);
+
+wxBEGIN_EVENT_TABLE(CZentraCheckerApp, wxApp)
+    EVT_MENU(zentra::res::ID_APP_ABOUT, CZentraCheckerApp::OnAboutCommand)
+wxEND_EVENT_TABLE()
+
+CZentraCheckerApp::CZentraCheckerApp() {
+    SetAppName(zentra::res::kAppName);
+}
+
+CZentraCheckerApp::~CZentraCheckerApp() = default;
+
+void CZentraCheckerApp::OnInitCmdLine(wxCmdLineParser& parser) {
+    zentra::app::DescribeCommandLine(parser);
+}
+
+bool CZentraCheckerApp::OnCmdLineParsed(wxCmdLineParser& parser) {
+    if (!wxApp::OnCmdLineParsed(parser)) {
+        return false;
+    }
+    if (parser.GetParamCount() > 0) {
+        m_commandLineFile = parser.GetParam(0).utf8_string();
+    }
+    return true;
+}
+
+bool CZentraCheckerApp::OnInit() {
+    // The framework's standard command-line parsing (options declared in OnInitCmdLine).
+    if (!wxApp::OnInit()) {
+        m_startupExitStatus = 2;
+        return false;
+    }
+    return InitInstance();
+}
+
+bool CZentraCheckerApp::InitInstance() {
+    wxInitAllImageHandlers();
+
+    // The per-user settings live under the vendor's folder, in the application's file
+    // (SettingsStore: $XDG_CONFIG_HOME/Norrik/ZentraChecker.conf).
+    SetVendorName("Norrik");
+
+    // The framework's standard settings, with a recent-file list of four entries.
+    m_profile.Load(kRecentFileCount);
+
+    // The debug (advanced) mode, read once; fixed for the rest of the run.
+    m_nDebugMode = CZentraChekerUtility::ReadDebugModeSetting();
+    CZentraChekerUtility::SetDebugMode(m_nDebugMode);
+
+    // The greeting, in normal mode only: no owner, OK only, no icon.
+    if (m_nDebugMode == 0) {
+        wxMessageDialog greeting(nullptr, wxString::FromUTF8(kGreeting),
+                                 wxString::FromUTF8(zentra::res::kAppCaption),
+                                 wxOK | wxICON_NONE | wxCENTRE);
+        greeting.ShowModal();
+    }
+
+    // The information dialog, full form. Cancel (the quit button, Esc, the close box) ends the
+    // program; OK and any other result, a failure to run it included, go on to the drawing test.
+    {
+        CZentraCheckerDlg dialog;
+        const int result = dialog.DoModal();
+        if (result == zentra::res::kResultCancel) {
+            m_startupExitStatus = 0;
+            return false;
+        }
+        if (!CreateDocumentTemplateAndFrame(m_nDebugMode != 0 ? zentra::res::IDR_MAINFRAME_DEBUG
+                                                              : zentra::res::IDR_MAINFRAME)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The drawing test's document template (resource set 128, or 135 in debug mode), the new document
+// or the file of the command line that creates the frame with its view, the caption
+// "Zentra 動作チェックツール", and showing the frame.
+bool CZentraCheckerApp::CreateDocumentTemplateAndFrame(int resourceId) {
+    // FRAME: the drawing-test frame, document and view are created here.
+    (void)resourceId;
+    zentra::platform::DebugOutput("zentra-checker: the drawing test is not part of this build yet.\n");
+    m_startupExitStatus = 0;
+    return false;
+}
+
+int CZentraCheckerApp::OnExit() {
+    SaveStdProfileSettings();
+    return wxApp::OnExit();
+}
+
+void CZentraCheckerApp::SaveStdProfileSettings() {
+    (void)m_profile.Save();  // a store that cannot be written costs only the list
+}
+
+void CZentraCheckerApp::OnAppAbout() {
+    zentra::check::RunAboutDialog(GetTopWindow());
+}
+
+void CZentraCheckerApp::OnAboutCommand(wxCommandEvent&) {
+    OnAppAbout();
+}

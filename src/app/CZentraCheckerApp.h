@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/StandardProfileSettings.h"
+
+#include <wx/app.h>
+
+#include <string>
+
+class wxCmdLineParser;
+
+// The application object: prepares the settings, greets the user in normal mode and runs the
+// information dialog; "描画テスト" goes on to the drawing-test frame, "アプリケーション終了" ends
+// the program. Afterwards it answers the About command.
+class CZentraCheckerApp : public wxApp {
+public:
+    CZentraCheckerApp();
+    ~CZentraCheckerApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+
+    // About (57664): runs the About dialog modally.
+    void OnAppAbout();
+
+    // Saves the recent-file list and the other standard settings (at exit, whichever way).
+    void SaveStdProfileSettings();
+    // The exit status when start-up ended the program (0 when the user chose to quit).
+    int GetStartupExitStatus() const { return m_startupExitStatus; }
+
+    int m_nDebugMode = 0;  // 0 normal mode, otherwise debug (advanced) mode; read once at start-up
+
+protected:
+    // The start-up sequence; false ends the program before the message loop.
+    bool InitInstance();
+
+private:
+    bool CreateDocumentTemplateAndFrame(int resourceId);
+    void OnAboutCommand(wxCommandEvent& event);
+
+    zentra::app::StandardProfileSettings m_profile;
+    std::string m_commandLineFile;
+    int m_startupExitStatus = 0;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+wxDECLARE_APP(CZentraCheckerApp);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class wxCmdLineParser;
+
+// The program's command line: the framework's standard options (--help, --verbose, one optional
+// document file) plus --version.
+namespace zentra::app {
+
+struct CommandLineRequest {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    std::string file;  // document named on the command line, if any
+    bool verbose = false;
+    std::string text;  // Help: the usage text; Error: what was wrong, then the usage line
+};
+
+// Declares the options on a parser (used by the early check in main and by the application).
+void DescribeCommandLine(wxCmdLineParser& parser);
+
+// Parses the arguments (without the program name).
+CommandLineRequest ParseCommandLine(const std::string& programName,
+                                    const std::vector<std::string>& arguments);
+
+}  // namespace zentra::app

@@ -1,0 +1,79 @@
+#include "app/ProgramEntry.h"
+
+#include "app/CZentraCheckerApp.h"
+#include "app/CommandLine.h"
+
+#include <wx/init.h>
+
+#include <X11/Xlib.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace zentra::app {
+namespace {
+
+bool XDisplayAvailable() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    XCloseDisplay(display);
+    return true;
+}
+
+std::string ProgramName(const char* argv0) {
+    std::string name = argv0 != nullptr ? argv0 : "zentra-checker";
+    const auto slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+int RunZentraChecker(int argc, char** argv) {
+    const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const CommandLineRequest request = ParseCommandLine(program, arguments);
+    switch (request.action) {
+    case CommandLineRequest::Action::Help:
+        std::fputs(request.text.c_str(), stdout);
+        return 0;
+    case CommandLineRequest::Action::Version:
+        std::printf("zentra-checker %s\n", ZC_VERSION);
+        return 0;
+    case CommandLineRequest::Action::Error:
+        std::fputs(request.text.c_str(), stderr);
+        return 2;
+    case CommandLineRequest::Action::Run:
+        break;
+    }
+
+    // The OpenGL view needs GLX: GTK is to use its X11 backend (XWayland in a Wayland session)
+    // whatever the session prefers. Set before the toolkit starts.
+    setenv("GDK_BACKEND", "x11", 1);
+    if (!XDisplayAvailable()) {
+        std::fprintf(stderr, "%s: no X display available (DISPLAY is not set or cannot be opened)\n",
+                     program.c_str());
+        return 2;
+    }
+
+    int wxArgc = argc;
+    if (!wxEntryStart(wxArgc, argv)) {
+        std::fprintf(stderr, "%s: the X display could not be used\n", program.c_str());
+        return 2;
+    }
+    int status = 0;
+    auto* app = static_cast<CZentraCheckerApp*>(wxTheApp);
+    if (app->CallOnInit()) {
+        status = app->OnRun();
+        app->OnExit();
+    } else {
+        app->SaveStdProfileSettings();
+        status = app->GetStartupExitStatus();
+    }
+    wxEntryCleanup();
+    return status;
+}
+
+}  // namespace zentra::app

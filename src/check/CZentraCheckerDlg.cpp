@@ -1,0 +1,238 @@
+#include "check/CZentraCheckerDlg.h"
+
+#include "app/CZentraChekerUtility.h"
+#include "app/DataExchange.h"
+#include "app/DialogFonts.h"
+#include "app/ResourceIds.h"
+#include "app/Resources.h"
+#include "check/CAboutDlg.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/menu.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+namespace {
+
+using namespace zentra;
+
+constexpr char kCaption[] = "Zentra 動作チェックツール - インフォメーション";
+constexpr char kHintPicture[] =
+    "チェックレポートに△や×がある場合は、描画テストもご確認下さい。"
+    "正常に動作している場合は下記のような画面になります。";
+constexpr char kHintGrades[] =
+    "チェックレポートが全て◎か○の場合は、推奨動作環境です。正常にZentraが動作します。\r\n"
+    "チェックレポートに△や×がある場合は、推奨以外の動作環境です。"
+    "Zentraの動作が不安定になるおそれがありますので、ご注意下さい。";
+
+wxString Text(const char* utf8) {
+    return wxString::FromUTF8(utf8);
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(CZentraCheckerDlg, zentra::app::ModalDialog)
+    EVT_BUTTON(zentra::res::IDC_INFO_OK, CZentraCheckerDlg::OnInfoOk)
+    EVT_BUTTON(zentra::res::IDC_DEBUG_MODE, CZentraCheckerDlg::OnDebugModeButton)
+    EVT_CHECKBOX(zentra::res::IDC_PREFER_GENERIC, CZentraCheckerDlg::OnPreferGenericDriver)
+    EVT_CONTEXT_MENU(CZentraCheckerDlg::OnContextMenu)
+    EVT_MENU(zentra::res::IDM_ABOUTBOX, CZentraCheckerDlg::OnAboutMenu)
+wxEND_EVENT_TABLE()
+
+CZentraCheckerDlg::CZentraCheckerDlg() : m_hIcon(res::AppIcons()) {}
+
+bool CZentraCheckerDlg::CreateDialogWindow() {
+    // Modal frame with caption and close box; no owner window (it is shown before any other).
+    if (!Create(nullptr, res::IDD_ZENTRACHECKER_DIALOG, Text(kCaption), wxDefaultPosition,
+                wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxDIALOG_NO_PARENT)) {
+        return false;
+    }
+    SetFont(app::FixedPitchDialogFont());
+    SetClientSizeInDialogUnits(577, 317);
+
+    auto place = [this](int x, int y, int w, int h) { return DialogRect(x, y, w, h); };
+
+    // Group boxes first, so that the controls inside them lie above their frames.
+    wxRect r = place(325, 10, 245, 285);
+    new wxStaticBox(this, wxID_ANY, Text("描画テスト"), r.GetPosition(), r.GetSize());
+    r = place(5, 10, 315, 285);
+    new wxStaticBox(this, wxID_ANY, Text("インフォメーション"), r.GetPosition(), r.GetSize());
+    r = place(335, 60, 225, 225);
+    new wxStaticBox(this, wxID_ANY, wxEmptyString, r.GetPosition(), r.GetSize());
+
+    r = place(515, 300, 50, 14);
+    auto* infoOk = new wxButton(this, res::IDC_INFO_OK, "OK", r.GetPosition(), r.GetSize());
+    infoOk->Hide();
+    r = place(505, 263, 50, 14);
+    auto* drawingTest =
+        new wxButton(this, res::kResultOk, Text("描画テスト"), r.GetPosition(), r.GetSize());
+    r = place(476, 300, 89, 14);
+    new wxButton(this, res::kResultCancel, Text("アプリケーション終了"), r.GetPosition(), r.GetSize());
+
+    // The report: read-only, scrolls both ways, long lines never wrap.
+    r = place(10, 65, 305, 220);
+    auto* report = new wxTextCtrl(this, res::IDC_REPORT, wxEmptyString, r.GetPosition(), r.GetSize(),
+                                  wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP | wxHSCROLL |
+                                      wxVSCROLL | wxBORDER_SUNKEN,
+                                  app::TextLinesValidator(&m_strReport));
+    report->SetFont(app::FixedPitchDialogFont());
+
+    r = place(335, 25, 215, 30);
+    new wxStaticText(this, res::IDC_HINT_PICTURE, Text(kHintPicture), r.GetPosition(), r.GetSize(),
+                     wxST_NO_AUTORESIZE);
+
+    // Picture 133, fitted into its place.
+    r = place(343, 80, 210, 157);
+    wxBitmap picture = res::SampleScenePicture();
+    if (picture.IsOk() && picture.GetSize() != r.GetSize()) {
+        picture = wxBitmap(picture.ConvertToImage().Scale(r.width, r.height, wxIMAGE_QUALITY_HIGH));
+    }
+    new wxStaticBitmap(this, wxID_ANY, picture, r.GetPosition(), r.GetSize());
+
+    r = place(15, 25, 290, 32);
+    new wxStaticText(this, res::IDC_HINT_GRADES,
+                     wxString::FromUTF8(app::ToDisplayLineEnds(kHintGrades)), r.GetPosition(),
+                     r.GetSize(), wxST_NO_AUTORESIZE);
+
+    r = place(343, 265, 154, 10);
+    auto* dontShow = new wxCheckBox(this, res::IDC_DONT_SHOW_AGAIN,
+                                    Text("次回からこのダイアログを表示しない"), r.GetPosition(),
+                                    r.GetSize(), 0, app::CheckBoxIntValidator(&m_bDontShowAgain));
+    WidenToToolkitMinimum(dontShow);
+    dontShow->Hide();
+    r = place(380, 300, 90, 14);
+    auto* debugMode = new wxButton(this, res::IDC_DEBUG_MODE, Text("デバッグモード(&D)..."),
+                                   r.GetPosition(), r.GetSize());
+    debugMode->Hide();
+    r = place(10, 301, 127, 12);
+    auto* preferGeneric = new wxCheckBox(this, res::IDC_PREFER_GENERIC,
+                                         Text("汎用OpenGLドライバを優先する"), r.GetPosition(),
+                                         r.GetSize(), 0,
+                                         app::CheckBoxIntValidator(&m_bPreferGenericDriver));
+    WidenToToolkitMinimum(preferGeneric);
+
+    drawingTest->SetDefault();
+    Centre();
+    return true;
+}
+
+bool CZentraCheckerDlg::OnInitDialog() {
+    // 1. The framework's initialisation.
+    ModalDialog::OnInitDialog();
+
+    // 2. The About entry. GTK offers no system menu a program can extend, so the entry is in the
+    //    dialog's context menu and on Alt+A (OnContextMenu, OnAboutMenu).
+    if (!wxString::FromUTF8(res::kAboutMenuText).empty()) {
+        wxAcceleratorEntry entries[1];
+        entries[0].Set(wxACCEL_ALT, 'A', res::IDM_ABOUTBOX);
+        SetAcceleratorTable(wxAcceleratorTable(1, entries));
+    }
+
+    // 3. Icon 128, large and small.
+    SetIcons(m_hIcon);
+
+    // 4. Check box 1000 only on request.
+    if (m_bShowDontShowAgain) {
+        FindWindow(res::IDC_DONT_SHOW_AGAIN)->Show();
+    }
+
+    // 5. The information-only form closes through "OK" alone.
+    if (m_bInfoOnly) {
+        auto* infoOk = wxDynamicCast(FindWindow(res::IDC_INFO_OK), wxButton);
+        infoOk->Show();
+        infoOk->SetDefault();
+        FindWindow(res::kResultOk)->Hide();
+        FindWindow(res::kResultCancel)->Hide();
+        FindWindow(res::IDC_PREFER_GENERIC)->Hide();
+    }
+
+    // 6.-7. The check box follows the stored choice.
+    if (CZentraChekerUtility::GetPixelFormatIndex() == PFI_PREFER_GENERIC) {
+        m_bPreferGenericDriver = 1;
+    }
+    m_nDriverMode = m_bPreferGenericDriver;
+    m_bOwnProbeContext = 1;
+
+    // 8. The report.
+    BuildCheckReport();
+
+    // 9. Members into the controls.
+    UpdateData(false);
+
+    // 10. The default button takes the focus.
+    if (wxWindow* focus = FindWindow(m_bInfoOnly ? res::IDC_INFO_OK : res::kResultOk)) {
+        focus->SetFocus();
+    }
+    return true;
+}
+
+int CZentraCheckerDlg::BuildCheckReport() {
+    m_strReport.clear();
+    // REPORT: the check report builder is connected here:
+    //   return zentra::check::BuildCheckReport(m_strReport);
+    return 0;
+}
+
+void CZentraCheckerDlg::OnPreferGenericDriver(wxCommandEvent&) {
+    m_bDriverModeChanged = 1;
+    // The keyboard's state at this moment, not the state recorded with the click: a Ctrl+click
+    // leads into the pixel-format list.
+    if (wxGetKeyState(WXK_CONTROL)) {
+        SelectPixelFormat();
+        return;
+    }
+    UpdateData(true);
+    if (m_nDriverMode != 2) {
+        CZentraChekerUtility::SetPixelFormatIndex(m_bPreferGenericDriver ? PFI_PREFER_GENERIC
+                                                                         : PFI_AUTOMATIC);
+    }
+    BuildCheckReport();
+    UpdateData(false);
+}
+
+void CZentraCheckerDlg::SelectPixelFormat() {
+    // PIXELFORMAT: the pixel-format selection dialog is run here. On OK it has stored the chosen
+    // index; then m_nDriverMode = 2, UpdateData(true), BuildCheckReport(), UpdateData(false).
+    // Until it exists the click changes nothing but the box on screen, as a cancelled list would.
+}
+
+void CZentraCheckerDlg::OnOK() {
+    if (!UpdateData(true)) {
+        return;
+    }
+    EndModal(res::kResultOk);
+    if (m_bDriverModeChanged && m_nDriverMode != 2) {
+        CZentraChekerUtility::SetPixelFormatIndex(m_bPreferGenericDriver ? PFI_PREFER_GENERIC
+                                                                         : PFI_AUTOMATIC);
+    }
+}
+
+void CZentraCheckerDlg::OnCancel() {
+    ModalDialog::OnCancel();
+}
+
+void CZentraCheckerDlg::OnInfoOk(wxCommandEvent&) {
+    OnOK();
+}
+
+void CZentraCheckerDlg::OnDebugModeButton(wxCommandEvent&) {}
+
+void CZentraCheckerDlg::OnSysCommand(int id) {
+    if ((id & 0xFFF0) == res::IDM_ABOUTBOX) {
+        check::RunAboutDialog(this);
+    }
+}
+
+void CZentraCheckerDlg::OnContextMenu(wxContextMenuEvent&) {
+    wxMenu menu;
+    menu.Append(res::IDM_ABOUTBOX, wxString::FromUTF8(res::kAboutMenuText));
+    PopupMenu(&menu);
+}
+
+void CZentraCheckerDlg::OnAboutMenu(wxCommandEvent&) {
+    OnSysCommand(res::IDM_ABOUTBOX);
+}

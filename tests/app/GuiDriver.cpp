@@ -1,0 +1,481 @@
+#include "app/GuiDriver.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zentra::test {
+namespace {
+
+int g_recordFd = -1;
+
+}  // namespace
+
+void Record(const std::string& line) {
+    if (g_recordFd < 0) {
+        return;
+    }
+    std::string out = line;
+    for (char& c : out) {
+        if (c == '\n') c = '\x1f';  // one record per line
+    }
+    out += '\n';
+    const char* p = out.data();
+    std::size_t left = out.size();
+    while (left > 0) {
+        const ssize_t n = write(g_recordFd, p, left);
+        if (n <= 0) return;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+ChildResult RunInChild(const std::function<int()>& body, int timeoutSeconds) {
+    ChildResult result;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return result;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        g_recordFd = fds[1];
+        const int status = body();
+        std::fflush(nullptr);
+        _exit(status & 0xff);
+    }
+    close(fds[1]);
+    std::string data;
+    const auto deadline = time(nullptr) + timeoutSeconds;
+    while (true) {
+        const long left = static_cast<long>(deadline - time(nullptr));
+        if (left <= 0) {
+            result.timedOut = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        const int r = poll(&p, 1, 200);
+        if (r < 0 && errno == EINTR) continue;
+        if (r > 0) {
+            char buf[4096];
+            const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            data.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) {
+        result.exitStatus = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.exitStatus = 128 + WTERMSIG(status);
+    }
+    std::size_t start = 0;
+    while (start < data.size()) {
+        std::size_t end = data.find('\n', start);
+        if (end == std::string::npos) end = data.size();
+        std::string line = data.substr(start, end - start);
+        for (char& c : line) {
+            if (c == '\x1f') c = '\n';
+        }
+        result.records.push_back(line);
+        start = end + 1;
+    }
+    return result;
+}
+
+int WithToolkit(const std::function<int()>& body) {
+    wxApp::SetInstance(new wxApp());
+    int argc = 1;
+    char name[] = "zentra-test";
+    char* argv[] = {name, nullptr};
+    if (!wxEntryStart(argc, argv)) {
+        return 99;
+    }
+    wxTheApp->CallOnInit();
+    wxInitAllImageHandlers();
+    const int status = body();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return status;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class DialogScript::Ticker : public wxTimer {
+public:
+    explicit Ticker(DialogScript* owner) : m_owner(owner) {}
+    void Notify() override { m_owner->Tick(); }
+
+private:
+    DialogScript* m_owner;
+};
+
+DialogScript::DialogScript(std::vector<std::vector<Step>> scripts)
+    : m_scripts(std::move(scripts)) {
+    Register();
+}
+
+DialogScript::~DialogScript() {
+    if (m_ticker) m_ticker->Stop();
+    Unregister();
+}
+
+int DialogScript::Enter(wxDialog* dialog) {
+    const std::size_t index = m_entered++;
+    m_running.push_back({dialog, index, 0, 0});
+    if (!m_ticker) {
+        m_ticker = std::make_unique<Ticker>(this);
+    }
+    if (!m_ticker->IsRunning()) {
+        m_ticker->Start(120);
+    }
+    return wxID_NONE;  // let the dialog run
+}
+
+void DialogScript::Exit(wxDialog* dialog) {
+    for (auto it = m_running.begin(); it != m_running.end(); ++it) {
+        if (it->dialog == dialog) {
+            m_running.erase(it);
+            break;
+        }
+    }
+}
+
+XSession& X();
+
+void DialogScript::Tick() {
+    // Note the titles of windows mapped since the last tick while they still exist.
+    X().MappedSinceStart();
+    if (m_running.empty()) return;
+    // Only the innermost dialog can act: the ones below it wait in their modal loops.
+    Running& top = m_running.back();
+    if (top.index >= m_scripts.size()) return;
+    const std::vector<Step>& steps = m_scripts[top.index];
+    if (top.step >= steps.size()) return;
+    const std::size_t stepIndex = top.step;
+    wxDialog* dialog = top.dialog;
+    const std::size_t depth = m_running.size();
+    if (steps[stepIndex](dialog)) {
+        // The step may have ended or opened dialogs; find this dialog's entry again.
+        for (Running& r : m_running) {
+            if (r.dialog == dialog && r.step == stepIndex) {
+                r.step++;
+                r.tries = 0;
+                break;
+            }
+        }
+    } else if (m_running.size() == depth && ++m_running.back().tries > 150) {
+        Record("script: step " + std::to_string(stepIndex) + " of dialog " +
+               std::to_string(top.index) + " never completed");
+        m_running.back().step = steps.size();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+XSession::XSession() {
+    m_display = XOpenDisplay(nullptr);
+    if (m_display != nullptr) {
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+        XSync(m_display, False);
+    }
+}
+
+XSession::~XSession() {
+    if (m_display != nullptr) XCloseDisplay(m_display);
+}
+
+std::string XSession::Title(unsigned long window) {
+    const Window w = window;
+    Atom netName = XInternAtom(m_display, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(m_display, w, netName, 0, 4096, False, utf8, &type, &format, &count,
+                           &after, &data) == Success && data != nullptr) {
+        title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+        return title;
+    }
+    char* name = nullptr;
+    if (XFetchName(m_display, w, &name) && name != nullptr) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+static int IgnoreXErrors(Display*, XErrorEvent*) {
+    return 0;  // windows may go away while they are looked at
+}
+
+std::vector<TopLevel> XSession::MappedTopLevels() {
+    std::vector<TopLevel> out;
+    if (!m_display) return out;
+    auto* previous = XSetErrorHandler(IgnoreXErrors);
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(m_display, children[i], &a) || a.map_state != IsViewable) {
+                continue;
+            }
+            TopLevel t;
+            t.id = children[i];
+            t.title = Title(children[i]);
+            t.x = a.x;
+            t.y = a.y;
+            t.width = a.width;
+            t.height = a.height;
+            t.overrideRedirect = a.override_redirect;
+            out.push_back(t);
+        }
+        if (children) XFree(children);
+    }
+    XSync(m_display, False);
+    XSetErrorHandler(previous);
+    return out;
+}
+
+bool XSession::FindByTitle(const std::string& title, TopLevel* out) {
+    for (const TopLevel& t : MappedTopLevels()) {
+        if (t.title == title && !t.overrideRedirect) {
+            if (out) *out = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> XSession::MappedSinceStart() {
+    if (!m_display) return m_mapped;
+    auto* previous = XSetErrorHandler(IgnoreXErrors);
+    while (XPending(m_display) > 0) {
+        XEvent e;
+        XNextEvent(m_display, &e);
+        if (e.type == MapNotify && !e.xmap.override_redirect) {
+            m_mapped.push_back(Title(e.xmap.window));
+        }
+    }
+    XSync(m_display, False);
+    XSetErrorHandler(previous);
+    return m_mapped;
+}
+
+bool XSession::Capture(const TopLevel& window, wxImage* image) {
+    if (!m_display) return false;
+    XImage* x = XGetImage(m_display, DefaultRootWindow(m_display), window.x, window.y,
+                          static_cast<unsigned>(window.width), static_cast<unsigned>(window.height),
+                          AllPlanes, ZPixmap);
+    if (x == nullptr) return false;
+    image->Create(window.width, window.height);
+    for (int y = 0; y < window.height; ++y) {
+        for (int xx = 0; xx < window.width; ++xx) {
+            const unsigned long p = XGetPixel(x, xx, y);
+            image->SetRGB(xx, y, (p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+        }
+    }
+    XDestroyImage(x);
+    return true;
+}
+
+void XSession::Focus(const TopLevel& window) {
+    XRaiseWindow(m_display, window.id);
+    XSetInputFocus(m_display, window.id, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XSession::Key(const char* keysym, bool ctrl, bool alt) {
+    const KeyCode code = XKeysymToKeycode(m_display, XStringToKeysym(keysym));
+    const KeyCode ctrlCode = XKeysymToKeycode(m_display, XK_Control_L);
+    const KeyCode altCode = XKeysymToKeycode(m_display, XK_Alt_L);
+    if (ctrl) XTestFakeKeyEvent(m_display, ctrlCode, True, 0);
+    if (alt) XTestFakeKeyEvent(m_display, altCode, True, 0);
+    XTestFakeKeyEvent(m_display, code, True, 0);
+    XTestFakeKeyEvent(m_display, code, False, 0);
+    if (alt) XTestFakeKeyEvent(m_display, altCode, False, 0);
+    if (ctrl) XTestFakeKeyEvent(m_display, ctrlCode, False, 0);
+    XSync(m_display, False);
+}
+
+void XSession::Click(int x, int y, int button) {
+    XTestFakeMotionEvent(m_display, -1, x, y, 0);
+    XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), True, 0);
+    XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), False, 0);
+    XSync(m_display, False);
+}
+
+void XSession::HoldCtrl(bool down) {
+    XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, XK_Control_L), down ? True : False, 0);
+    XSync(m_display, False);
+}
+
+void XSession::Sync() {
+    if (m_display) XSync(m_display, False);
+}
+
+void ScreenCentre(wxWindow* window, int* x, int* y) {
+    const wxRect r = window->GetScreenRect();
+    *x = r.x + r.width / 2;
+    *y = r.y + r.height / 2;
+}
+
+std::string DocsFolder() {
+    return ZC_SOURCE_DIR "/docs";
+}
+
+}  // namespace zentra::test
+
+namespace zentra::test {
+
+XSession& X() {
+    static XSession session;
+    return session;
+}
+
+namespace {
+
+bool TopLevelOf(wxDialog* dialog, TopLevel* out) {
+    const wxRect r = dialog->GetScreenRect();
+    for (const TopLevel& t : X().MappedTopLevels()) {
+        if (!t.overrideRedirect && t.x == r.x && t.y == r.y && t.width == r.width &&
+            t.height == r.height) {
+            *out = t;
+            return true;
+        }
+    }
+    // A native dialog of the toolkit reports no geometry of its own: find it by its title.
+    return X().FindByTitle(dialog->GetTitle().utf8_string(), out);
+}
+
+}  // namespace
+
+Step WaitMapped() {
+    return [](wxDialog* dialog) {
+        TopLevel t;
+        return TopLevelOf(dialog, &t);
+    };
+}
+
+Step ClickControl(int id, bool ctrl) {
+    return [id, ctrl](wxDialog* dialog) {
+        wxWindow* control = dialog->FindWindow(id);
+        if (control == nullptr || !control->IsShownOnScreen()) {
+            Record("click: no visible control " + std::to_string(id));
+            return true;
+        }
+        int x, y;
+        ScreenCentre(control, &x, &y);
+        if (ctrl) X().HoldCtrl(true);
+        X().Click(x, y);
+        return true;
+    };
+}
+
+Step ReleaseCtrl() {
+    return [](wxDialog*) {
+        X().HoldCtrl(false);
+        return true;
+    };
+}
+
+Step TypeKey(const char* keysym, bool alt) {
+    return [keysym, alt](wxDialog* dialog) {
+        TopLevel t;
+        if (!TopLevelOf(dialog, &t)) return false;
+        X().Focus(t);
+        X().Key(keysym, false, alt);
+        return true;
+    };
+}
+
+Step CloseBox() {
+    return [](wxDialog* dialog) {
+        TopLevel t;
+        if (!TopLevelOf(dialog, &t)) return false;
+        Display* d = XOpenDisplay(nullptr);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = t.id;
+        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, t.id, False, NoEventMask, &e);
+        XSync(d, False);
+        XCloseDisplay(d);
+        return true;
+    };
+}
+
+Step Screenshot(const std::string& fileName) {
+    return [fileName](wxDialog* dialog) {
+        TopLevel t;
+        if (!TopLevelOf(dialog, &t)) return false;
+        wxImage image;
+        if (!X().Capture(t, &image)) {
+            Record("screenshot failed: " + fileName);
+            return true;
+        }
+        const std::string path = DocsFolder() + "/" + fileName;
+        if (!image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) {
+            Record("screenshot not saved: " + path);
+        }
+        return true;
+    };
+}
+
+Step Do(std::function<void(wxDialog*)> action) {
+    return [action](wxDialog* dialog) {
+        action(dialog);
+        return true;
+    };
+}
+
+Step Pause(int ticks) {
+    auto left = std::make_shared<int>(ticks);
+    return [left](wxDialog*) { return --*left < 0; };
+}
+
+}  // namespace zentra::test
+
+namespace zentra::test {
+
+bool Has(const ChildResult& result, const std::string& line) {
+    for (const std::string& r : result.records) {
+        if (r == line) return true;
+    }
+    return false;
+}
+
+std::string All(const ChildResult& result) {
+    std::string out;
+    for (const std::string& r : result.records) out += r + "\n";
+    if (result.timedOut) out += "(timed out)\n";
+    out += "exit status " + std::to_string(result.exitStatus) + "\n";
+    return out;
+}
+
+}  // namespace zentra::test

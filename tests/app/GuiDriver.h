@@ -1,0 +1,145 @@
+#pragma once
+
+// Driving the tool's real windows on the virtual display from inside a test.
+//
+// - RunInChild runs a body in a child process (the toolkit starts and ends there, once per case)
+//   and hands back what the body recorded and how the child ended.
+// - DialogScript answers the modal dialogs as they open: for the n-th dialog it runs a list of
+//   steps, one per timer tick, each retried until it says it is done.
+// - XSession looks at the X server as a user would: mapped top-level windows and their titles,
+//   pictures of windows, and real input through XTest.
+#include <wx/modalhook.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxDialog;
+class wxImage;
+class wxWindow;
+struct _XDisplay;
+
+namespace zentra::test {
+
+struct ChildResult {
+    int exitStatus = -1;  // the body's return value, or 128 + signal
+    bool timedOut = false;
+    std::vector<std::string> records;
+};
+
+// Runs `body` in a forked child with a time limit. Record() inside the body sends one line back.
+ChildResult RunInChild(const std::function<int()>& body, int timeoutSeconds = 45);
+void Record(const std::string& line);
+
+// Starts and ends the toolkit around a body that shows dialogs itself (no application object).
+int WithToolkit(const std::function<int()>& body);
+
+// One step of a script: true when done, false to be tried again at the next tick.
+using Step = std::function<bool(wxDialog*)>;
+
+class DialogScript : public wxModalDialogHook {
+public:
+    // scripts[n] is run for the n-th modal dialog that opens (from 0).
+    explicit DialogScript(std::vector<std::vector<Step>> scripts);
+    ~DialogScript() override;
+
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog* dialog) override;
+
+private:
+    class Ticker;
+    std::vector<std::vector<Step>> m_scripts;
+    struct Running {
+        wxDialog* dialog;
+        std::size_t index;
+        std::size_t step;
+        int tries;
+    };
+    std::vector<Running> m_running;
+    std::size_t m_entered = 0;
+    std::unique_ptr<Ticker> m_ticker;
+    void Tick();
+};
+
+// A top-level window as X sees it.
+struct TopLevel {
+    unsigned long id = 0;  // the X window
+    std::string title;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool overrideRedirect = false;
+};
+
+class XSession {
+public:
+    XSession();
+    ~XSession();
+    bool ok() const { return m_display != nullptr; }
+
+    // Mapped children of the root window.
+    std::vector<TopLevel> MappedTopLevels();
+    // The mapped top-level with this title, if any.
+    bool FindByTitle(const std::string& title, TopLevel* out);
+    // The titles of every top-level window mapped since the session started (override-redirect
+    // windows such as menus excluded), in order.
+    std::vector<std::string> MappedSinceStart();
+
+    // A picture of the screen area of a window.
+    bool Capture(const TopLevel& window, wxImage* image);
+
+    // Real input.
+    void Focus(const TopLevel& window);
+    void Key(const char* keysym, bool ctrl = false, bool alt = false);
+    void Click(int x, int y, int button = 1);
+    // Holds Ctrl down (or lets it go); the toolkit sees the key's state while it handles events
+    // that come between the two calls.
+    void HoldCtrl(bool down);
+    void Sync();
+
+private:
+    std::string Title(unsigned long window);
+    _XDisplay* m_display = nullptr;
+    std::vector<std::string> m_mapped;
+};
+
+// Screen rectangle centre of a window of the toolkit.
+void ScreenCentre(wxWindow* window, int* x, int* y);
+
+// Folder for screenshots kept with the documentation (docs/ of the source tree).
+std::string DocsFolder();
+
+}  // namespace zentra::test
+
+namespace zentra::test {
+
+// The child's own X connection (opened at first use).
+XSession& X();
+
+// Common steps.
+// Waits until the dialog's window is mapped on the X server.
+Step WaitMapped();
+// Clicks the centre of the dialog's control with this id (with Ctrl held when asked; Ctrl is let
+// go by the next ReleaseCtrl step).
+Step ClickControl(int id, bool ctrl = false);
+Step ReleaseCtrl();
+// Gives the dialog the keyboard focus and types a key.
+Step TypeKey(const char* keysym, bool alt = false);
+// Asks the window to close as a window manager does when its close box is clicked.
+Step CloseBox();
+// Saves a picture of the dialog's window under docs/ (name without folder).
+Step Screenshot(const std::string& fileName);
+// Runs a function once and is done.
+Step Do(std::function<void(wxDialog*)> action);
+// Waits a number of ticks.
+Step Pause(int ticks);
+
+}  // namespace zentra::test
+
+namespace zentra::test {
+
+// Whether a record equals the line; all records as one text for messages.
+bool Has(const ChildResult& result, const std::string& line);
+std::string All(const ChildResult& result);
+
+}  // namespace zentra::test

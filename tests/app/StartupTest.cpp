@@ -1,0 +1,206 @@
+// The program's start-up on the virtual display: the greeting in normal mode only, the
+// information dialog in its full form, and what each answer of it leads to; the settings it starts
+// with, damaged or unwritable ones included; no display at all.
+#include "app/GuiDriver.h"
+#include "app/ProgramEntry.h"
+#include "app/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/msgdlg.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace zentra;
+using test::All;
+using test::Has;
+using test::Record;
+using test::Step;
+
+const char kCaption[] = "Zentra 動作チェックツール";
+const char kDialogCaption[] = "Zentra 動作チェックツール - インフォメーション";
+const char kGreeting[] =
+    "Zentra の動作チェックを行います。\n"
+    "インフォメーション確認後、描画テストが正常に描画されていることを確認して下さい。\n\n"
+    "Zentra 動作チェックツールは、Zentraを実行するパソコンのハード的なスペックを検証するものです。\n"
+    "他社のソフトウェアや、ドライバー等の影響により、動作が正常にできない場合があるなど、"
+    "１００％の動作保障を確認するものではありません。";
+
+// Records what a dialog is: "greeting <caption>|<text>|icon=<none or flags>" for a message box,
+// "dialog <caption> box=<0/1>" for the information dialog.
+Step Identify() {
+    return test::Do([](wxDialog* d) {
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(d)) {
+            const long icon = box->GetMessageDialogStyle() & (wxICON_MASK | wxICON_NONE);
+            Record("greeting " + box->GetCaption().utf8_string() + "|" +
+                   box->GetMessage().utf8_string() + "|icon=" +
+                   (icon == wxICON_NONE ? std::string("none") : std::to_string(icon)) +
+                   "|buttons=" + std::to_string(box->GetMessageDialogStyle() & (wxOK | wxCANCEL | wxYES_NO)));
+            return;
+        }
+        auto* check = wxDynamicCast(d->FindWindow(4243), wxCheckBox);
+        Record("dialog " + d->GetTitle().utf8_string() + " box=" +
+               (check && check->GetValue() ? "1" : "0") + " quit=" +
+               (d->FindWindow(2) && d->FindWindow(2)->IsShown() ? "1" : "0"));
+    });
+}
+
+// The greeting, answered with Enter (after a picture of it for the documentation).
+std::vector<Step> Greeting(bool screenshot = false) {
+    std::vector<Step> steps{Identify(), test::WaitMapped(), test::Pause(2)};
+    if (screenshot) steps.push_back(test::Screenshot("greeting.png"));
+    steps.push_back(test::TypeKey("Return"));
+    return steps;
+}
+
+class StartupTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        char pattern[] = "/tmp/zc-startup.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+    }
+    void TearDown() override {
+        const std::string cmd = "rm -rf '" + root_ + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    void Prepare(const std::string& bytes) {
+        mkdir((root_ + "/Norrik").c_str(), 0700);
+        std::ofstream(root_ + "/Norrik/ZentraChecker.conf", std::ios::binary) << bytes;
+    }
+
+    // Runs the whole program in a child; records "exit N", "mapped <title>" for every top-level
+    // window it showed, and "stderr <text>".
+    test::ChildResult RunProgram(std::vector<std::vector<Step>> scripts, bool withDisplay = true) {
+        const std::string errors = root_ + "/stderr.txt";
+        return test::RunInChild([&] {
+            const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(fd, 2);
+            close(fd);
+            if (!withDisplay) unsetenv("DISPLAY");
+            if (withDisplay) test::X().MappedSinceStart();  // start watching before the program
+            test::DialogScript script(std::move(scripts));
+            char name[] = "zentra-checker";
+            char* argv[] = {name, nullptr};
+            const int status = app::RunZentraChecker(1, argv);
+            Record("exit " + std::to_string(status));
+            if (withDisplay) {
+                for (const std::string& title : test::X().MappedSinceStart()) Record("mapped " + title);
+                for (const test::TopLevel& t : test::X().MappedTopLevels()) {
+                    if (!t.overrideRedirect) Record("still mapped " + t.title);
+                }
+            }
+            std::ifstream in(errors);
+            Record("stderr " + std::string(std::istreambuf_iterator<char>(in), {}));
+            return 0;
+        });
+    }
+    static std::vector<std::string> Mapped(const test::ChildResult& r) {
+        std::vector<std::string> out;
+        for (const std::string& line : r.records) {
+            if (line.rfind("mapped ", 0) == 0) out.push_back(line.substr(7));
+        }
+        return out;
+    }
+
+    std::string root_;
+};
+
+TEST_F(StartupTest, GreetingThenDialogAndEachAnswer) {
+    const std::string greeting = std::string("greeting ") + kCaption + "|" + kGreeting +
+                                 "|icon=none|buttons=" + std::to_string(wxOK);
+    const std::string frameLine = "the drawing test is not part of this build yet";
+    const struct {
+        const char* name;
+        const char* file;
+        std::vector<std::vector<Step>> scripts;
+        bool greeted;
+        bool continues;  // "描画テスト": goes on to where the frame is created
+    } cases[] = {
+        {"normal mode, quit button", nullptr,
+         {Greeting(true), {Identify(), test::WaitMapped(), test::ClickControl(2)}}, true, false},
+        {"normal mode, DebugMode=0, Esc", "[APP]\nDebugMode=0\n",
+         {Greeting(), {Identify(), test::WaitMapped(), test::TypeKey("Escape")}}, true, false},
+        {"normal mode, close box", nullptr,
+         {Greeting(), {Identify(), test::WaitMapped(), test::CloseBox()}}, true, false},
+        {"normal mode, 描画テスト", nullptr,
+         {Greeting(), {Identify(), test::WaitMapped(), test::ClickControl(1)}}, true, true},
+        {"debug mode, quit button: no greeting", "[APP]\nDebugMode=1\n",
+         {{Identify(), test::WaitMapped(), test::ClickControl(2)}}, false, false},
+        {"debug mode -5, 描画テスト", "[APP]\nDebugMode=-5\n",
+         {{Identify(), test::WaitMapped(), test::ClickControl(1)}}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove((root_ + "/Norrik/ZentraChecker.conf").c_str());
+        if (c.file) Prepare(c.file);
+        const test::ChildResult r = RunProgram(c.scripts);
+        ASSERT_FALSE(r.timedOut) << All(r);
+        EXPECT_TRUE(Has(r, "exit 0")) << All(r);
+        EXPECT_EQ(Has(r, greeting), c.greeted) << All(r);
+        EXPECT_TRUE(Has(r, std::string("dialog ") + kDialogCaption + " box=0 quit=1")) << All(r);
+        // Only the greeting and the dialog were ever shown: no frame, nothing left on screen.
+        std::vector<std::string> expected;
+        if (c.greeted) expected.push_back(kCaption);
+        expected.push_back(kDialogCaption);
+        EXPECT_EQ(Mapped(r), expected) << All(r);
+        for (const std::string& line : r.records) {
+            EXPECT_NE(line.rfind("still mapped", 0), 0u) << line;
+            EXPECT_NE(line.rfind("script:", 0), 0u) << line;
+        }
+        const bool frameReached = All(r).find(frameLine) != std::string::npos;
+        EXPECT_EQ(frameReached, c.continues) << All(r);
+    }
+}
+
+// The settings the program starts with, whatever state the store is in.
+TEST_F(StartupTest, StartsWithDefaultsOnDamagedOrUnwritableSettings) {
+    const struct {
+        const char* name;
+        std::function<void(StartupTest&)> prepare;
+        const char* storedAfter;  // the value of PixelFormatIndex in the file afterwards
+    } cases[] = {
+        {"binary garbage", [](StartupTest& t) { t.Prepare(std::string("\x00\xff\xfe\x01[APP\x80]\n\x00", 11)); },
+         "-2"},
+        {"values that are not numbers",
+         [](StartupTest& t) { t.Prepare("[APP]\nDebugMode=on\n[ModelView]\nPixelFormatIndex=x\n"); }, "-2"},
+        {"empty file", [](StartupTest& t) { t.Prepare(""); }, "-2"},
+        {"folder cannot be made",
+         [](StartupTest& t) { std::ofstream(t.root_ + "/Norrik") << "not a folder"; }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string cmd = "rm -rf '" + root_ + "'/*";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        c.prepare(*this);
+        // Normal mode: the greeting, the box unticked; ticking it stores -2 at once; quit.
+        const test::ChildResult r = RunProgram(
+            {Greeting(), {Identify(), test::WaitMapped(), test::ClickControl(4243), test::Pause(2),
+                          test::ClickControl(2)}});
+        ASSERT_FALSE(r.timedOut) << All(r);
+        EXPECT_TRUE(Has(r, "exit 0")) << All(r);
+        EXPECT_TRUE(Has(r, std::string("dialog ") + kDialogCaption + " box=0 quit=1")) << All(r);
+        const std::optional<std::string> stored = app::ReadProfileString("ModelView", "PixelFormatIndex");
+        EXPECT_EQ(stored.value_or(""), c.storedAfter);
+    }
+}
+
+TEST_F(StartupTest, WithoutAnyDisplayItSaysSoAndExitsWithTwo) {
+    const test::ChildResult r = RunProgram({}, false);
+    ASSERT_FALSE(r.timedOut) << All(r);
+    EXPECT_TRUE(Has(r, "exit 2")) << All(r);
+    EXPECT_TRUE(Has(r, "stderr zentra-checker: no X display available (DISPLAY is not set or cannot be "
+                       "opened)\n"))
+        << All(r);
+}
+
+}  // namespace
