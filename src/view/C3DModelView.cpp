@@ -1,0 +1,1001 @@
+#include "view/C3DModelView.h"
+
+#include "view/ViewSurface.h"
+
+#include <wx/dcclient.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include "app/CZentraChekerUtility.h"
+#include "check/Composition.h"
+#include "check/PixelFormatRule.h"
+#include "geometry/C3DUtility.h"
+#include "navigation/ViewCamera.h"
+#include "platform/DebugOutput.h"
+#include "platform/X11ErrorTrap.h"
+#include "view/CModel.h"
+#include "view/TestScene.h"
+
+#include <GL/glu.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstring>
+
+using zentra::PixelFormatDescriptor;
+namespace view = zentra::view;
+namespace nav = zentra::navigation;
+
+namespace zentra::view {
+
+ViewEnvironment ViewEnvironment::System() {
+    ViewEnvironment environment;
+    environment.compositionEnabled = [] { return check::IsCompositionEnabled(); };
+    environment.pixelFormatIndex = [] { return CZentraChekerUtility::GetPixelFormatIndex(); };
+    environment.drawBufferSetting = [] { return CZentraChekerUtility::GetDrawBuffer(); };
+    environment.showWarning = [](const char* text) {
+        wxMessageDialog dialog(nullptr, wxString::FromUTF8(text), wxString::FromUTF8("ZentraChecker"),
+                               wxOK | wxICON_WARNING | wxSTAY_ON_TOP);
+        dialog.Raise();
+        dialog.ShowModal();
+    };
+    return environment;
+}
+
+namespace {
+
+// Notes a failure of the OpenGL calls made while it is alive: an OpenGL error or an X protocol
+// error on the context's connection. An access fault inside the driver cannot be caught in C++
+// (it ends the process); isolating such faults is not done here.
+class GlFailureGuard {
+public:
+    explicit GlFailureGuard(Display* display) : m_trap(display) {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+    bool Failed() {
+        bool failed = false;
+        while (glGetError() != GL_NO_ERROR) {
+            failed = true;
+        }
+        return m_trap.ErrorSeen() || failed;
+    }
+
+private:
+    platform::X11ErrorTrap m_trap;
+};
+
+}  // namespace
+
+}  // namespace zentra::view
+
+wxBEGIN_EVENT_TABLE(C3DModelView, wxWindow)
+    EVT_SIZE(C3DModelView::OnSize)
+    EVT_ERASE_BACKGROUND(C3DModelView::OnEraseBackground)
+    EVT_TIMER(view::kTimerAnimate, C3DModelView::OnTimer)
+    EVT_MENU(view::kCmdShowVertex, C3DModelView::OnShowVertex)
+    EVT_MENU(view::kCmdShowLine, C3DModelView::OnShowLine)
+    EVT_MENU(view::kCmdShowFace, C3DModelView::OnShowFace)
+    EVT_UPDATE_UI(view::kCmdShowVertex, C3DModelView::OnUpdateShowVertex)
+    EVT_UPDATE_UI(view::kCmdShowLine, C3DModelView::OnUpdateShowLine)
+    EVT_UPDATE_UI(view::kCmdShowFace, C3DModelView::OnUpdateShowFace)
+wxEND_EVENT_TABLE()
+
+C3DModelView::C3DModelView() : C3DModelView(ViewEnvironment::System()) {}
+
+C3DModelView::C3DModelView(const ViewEnvironment& environment)
+    : m_env(environment), m_timer(this, view::kTimerAnimate) {
+    const ViewEnvironment system = ViewEnvironment::System();
+    if (!m_env.clock) {
+        m_env.clock = system.clock;
+    }
+    if (!m_env.systemVersion) {
+        m_env.systemVersion = system.systemVersion;
+    }
+    if (!m_env.compositionEnabled) {
+        m_env.compositionEnabled = system.compositionEnabled;
+    }
+    if (!m_env.pixelFormatIndex) {
+        m_env.pixelFormatIndex = system.pixelFormatIndex;
+    }
+    if (!m_env.drawBufferSetting) {
+        m_env.drawBufferSetting = system.drawBufferSetting;
+    }
+    if (!m_env.showWarning) {
+        m_env.showWarning = system.showWarning;
+    }
+}
+
+bool C3DModelView::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size) {
+    // OpenGL draws the whole client area itself.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    if (!wxWindow::Create(parent, id, pos, size, wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS)) {
+        return false;
+    }
+    DragAcceptFiles(true);
+    m_bRebuildLists = 1;
+    m_nPixelFormat = -1;
+    StopAnimationTimer();
+    StartAnimationTimer();
+    return true;
+}
+
+C3DModelView::~C3DModelView() {
+    m_timer.Stop();
+    if (m_pDC != nullptr && m_pOldPalette != 0 && m_pDC->Canvas() != nullptr) {
+        Display* display = m_pDC->Formats()->XDisplay();
+        const Window window = static_cast<Window>(m_pDC->Canvas()->GetXWindow());
+        if (window != 0) {
+            XSetWindowColormap(display, window, static_cast<Colormap>(m_pOldPalette));
+        }
+    }
+    DestroyGLContext();
+    m_bInitDirValid = 0;
+}
+
+wxWindow* C3DModelView::GetGLWindow() const {
+    return m_pDC != nullptr ? m_pDC->Canvas() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rendering context
+
+void C3DModelView::CreateGLContext() {
+    Display* display = wxGetX11Display();
+    if (display == nullptr) {
+        return;
+    }
+    m_pDC = std::make_unique<view::CViewSurface>(
+        zentra::platform::GlxPixelFormats::Attach(display, DefaultScreen(display)));
+    if (!SetupPixelFormat(zentra::ZC_REQUESTED_FLAGS)) {
+        return;
+    }
+    SetupPalette();
+    m_hGLRC = m_pDC->Target()->Context();
+    MakeCurrent(true);
+    m_pDC->DisableSwapWait();
+    InitOpenGL();
+}
+
+bool C3DModelView::SetupPixelFormat(std::uint32_t flags) {
+    if (m_pDC == nullptr || m_pDC->Formats() == nullptr) {
+        zentra::platform::DebugOutput("ChoosePixelFormat Failed.\n");
+        return false;
+    }
+    zentra::check::PixelFormatRequest request;
+    request.flags = flags;
+    request.targetIsWindow = true;
+    request.storedIndex = m_nPixelFormat > 0 ? m_nPixelFormat : m_env.pixelFormatIndex();
+    zentra::check::PixelFormatChoice choice;
+    const bool set = zentra::check::ChooseAndSetPixelFormat(
+        m_pDC->Formats()->Descriptors(), request,
+        [this](int number, const PixelFormatDescriptor&) { return m_pDC->SetPixelFormat(this, number); }, &choice);
+    if (set && choice.storedIndexApplied) {
+        m_nPixelFormat = m_pDC->Target()->GetPixelFormat();
+    }
+    return set;
+}
+
+void C3DModelView::SetupPalette() {
+    if (m_pDC == nullptr || m_pDC->Target()->GetPixelFormat() == 0) {
+        return;
+    }
+    const zentra::platform::GlxFormat* format = m_pDC->Formats()->Format(m_pDC->Target()->GetPixelFormat());
+    if (format == nullptr || (format->descriptor.dwFlags & zentra::PFD_NEED_PALETTE) == 0) {
+        return;
+    }
+    m_palette = view::BuildPalette(format->descriptor);
+    if (m_palette.empty()) {
+        return;
+    }
+    // A palette visual takes the palette as a colormap of its own, installed on the surface.
+    Display* display = m_pDC->Formats()->XDisplay();
+    const Window window = m_pDC->Target()->XWindow();
+    XWindowAttributes attributes{};
+    zentra::platform::X11ErrorTrap trap(display);
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.visual == nullptr) {
+        return;
+    }
+    const Colormap colormap = XCreateColormap(display, window, attributes.visual, AllocAll);
+    std::vector<XColor> colors(std::min<std::size_t>(m_palette.size(), static_cast<std::size_t>(attributes.visual->map_entries)));
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        colors[i].pixel = i;
+        colors[i].red = static_cast<unsigned short>(m_palette[i].red * 257);
+        colors[i].green = static_cast<unsigned short>(m_palette[i].green * 257);
+        colors[i].blue = static_cast<unsigned short>(m_palette[i].blue * 257);
+        colors[i].flags = DoRed | DoGreen | DoBlue;
+    }
+    XStoreColors(display, colormap, colors.data(), static_cast<int>(colors.size()));
+    m_pOldPalette = attributes.colormap;
+    XSetWindowColormap(display, window, colormap);
+    trap.ErrorSeen();
+}
+
+void C3DModelView::InitOpenGL() {
+    if (m_pDC == nullptr || m_hGLRC == nullptr) {
+        return;
+    }
+    const int setting = m_env.drawBufferSetting();
+    const unsigned version = m_env.systemVersion();
+    const char* glVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_nOpenGL_ICD = view::ClassifyRenderer(renderer);
+    m_dwDrawBuffer = view::DrawBufferMode(setting, m_nOpenGL_ICD, version, m_env.compositionEnabled);
+    zentra::platform::DebugOutput(view::InitOpenGLDiagnostic(renderer, glVersion, m_nOpenGL_ICD, m_dwDrawBuffer));
+
+    if (m_nClientWidth <= 0) {
+        m_nClientWidth = 1024;
+        m_nClientHeight = 768;
+    }
+    Display* display = m_pDC->Target()->ContextDisplay();
+    bool failed = false;
+    {
+        view::GlFailureGuard guard(display);
+        SetupGLState(wxSize(m_nClientWidth, m_nClientHeight));
+        failed = guard.Failed() || failed;
+    }
+    {
+        view::GlFailureGuard guard(display);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glGetDoublev(GL_PROJECTION_MATRIX, m_dProjection);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glGetDoublev(GL_MODELVIEW_MATRIX, m_dModelView);
+        failed = guard.Failed() || failed;
+    }
+    m_nViewport[0] = 0;
+    m_nViewport[1] = 0;
+    m_nViewport[2] = m_nClientWidth;
+    m_nViewport[3] = m_nClientHeight;
+    m_bRebuildLists = 1;
+    const zentra::platform::GlxFormat* format = m_pDC->Formats()->Format(m_pDC->Target()->GetPixelFormat());
+    m_pfd = format != nullptr ? format->descriptor : PixelFormatDescriptor{};
+    if (failed) {
+        m_env.showWarning(view::kInitFailureMessage);
+    }
+}
+
+int C3DModelView::SetupGLState(const wxSize& clientSize) {
+    static const GLfloat kLight0Position[4] = {11.4708f, 34.4124f, 34.4124f, 0.0f};
+    static const GLfloat kLight1Position[4] = {45.6435f, -18.2574f, -9.1271f, 0.0f};
+    static const GLfloat kAmbient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    static const GLfloat kDiffuse[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+    static const GLfloat kSpecular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const GLenum lights[2] = {GL_LIGHT0, GL_LIGHT1};
+    const GLfloat* positions[2] = {kLight0Position, kLight1Position};
+    for (int i = 0; i < 2; ++i) {
+        glLightfv(lights[i], GL_POSITION, positions[i]);
+        glLightfv(lights[i], GL_AMBIENT, kAmbient);
+        glLightfv(lights[i], GL_DIFFUSE, kDiffuse);
+        glLightfv(lights[i], GL_SPECULAR, kSpecular);
+        glEnable(lights[i]);
+    }
+
+    const GLfloat a = static_cast<GLfloat>(m_nAlpha) / 255.0f;
+    const GLfloat ambient[4] = {0.3f, 0.150588f, 0.075f, a};
+    const GLfloat diffuse[4] = {1.0f, 0.501961f, 0.250098f, a};
+    const GLfloat specular[4] = {0.5f, 0.37549f, 0.312745f, a};
+    const GLfloat emission[4] = {0.0f, 0.0f, 0.0f, a};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 100.0f);
+
+    glDepthFunc(GL_GREATER);
+    glEnable(GL_DEPTH_TEST);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_NORMALIZE);
+
+    const int w = clientSize.GetWidth();
+    const int h = clientSize.GetHeight();
+    glViewport(0, 0, w, h);
+    if (w > 0 && h > 0) {
+        const nav::OrthoBox box = nav::ProjectionBox(w, h, m_dViewRadius, m_dZoomFactor);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(box.left, box.right, box.bottom, box.top, box.nearVal, box.farVal);
+    }
+
+    glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
+    glClearDepth(-10.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return 1;
+}
+
+bool C3DModelView::OurContextIsCurrent() const {
+    return m_hGLRC != nullptr && glXGetCurrentContext() == m_hGLRC &&
+           glXGetCurrentDrawable() == m_pDC->Target()->XWindow();
+}
+
+bool C3DModelView::MakeCurrent(bool make) {
+    if (m_hGLRC == nullptr || m_pDC == nullptr) {
+        return false;
+    }
+    if (make && !OurContextIsCurrent()) {
+        m_pDC->Target()->MakeCurrent();  // a failure (an X error) is trapped and ignored
+    }
+    return true;
+}
+
+void C3DModelView::CreateContextAndLists() {
+    if (m_pDC == nullptr) {
+        CreateGLContext();
+    }
+    // Lists are only allocated in the view's own context.
+    if (m_nListBase == 0 && m_hGLRC != nullptr && MakeCurrent(true)) {
+        m_nListBase = glGenLists(4);
+    }
+}
+
+int C3DModelView::RebuildDisplayLists(int) {
+    wxBusyCursor wait;
+    if (!MakeCurrent(true)) {
+        return 0;
+    }
+    if (m_nListBase != 0) {
+        glDeleteLists(m_nListBase, 1);
+        glDeleteLists(m_nListBase + 1, 1);
+        glDeleteLists(m_nListBase + 2, 1);
+    }
+    if (m_bTestScene != 0) {
+        BuildTestSceneLists();
+    } else {
+        BuildModelLists(1, nullptr);
+    }
+    if (wxWindow* surface = GetGLWindow()) {
+        surface->Refresh(true);
+        if (m_nOpenGL_ICD == view::ICD_INTEL) {
+            surface->Update();
+            surface->Refresh(false);
+        }
+    }
+    return 0;
+}
+
+void C3DModelView::DestroyGLContext() {
+    if (m_pDC != nullptr && m_hGLRC != nullptr) {
+        MakeCurrent(true);
+        m_pDC->Target()->ReleaseCurrent();
+        m_hGLRC = nullptr;
+        m_pfd = PixelFormatDescriptor{};
+        m_pfd.nSize = 0;
+        m_pfd.nVersion = 0;
+    }
+    // The surface record owns the context; releasing it deletes the context.
+    m_pDC.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Framework entries
+
+void C3DModelView::OnInitialUpdate() {
+    OnUpdate();
+    if (m_bInitDirValid != 0) {
+        m_vViewDir = m_vInitViewDir;
+        m_vScreenRight = m_vInitScreenRight;
+    }
+    CreateContextAndLists();
+    MakeCurrent(true);
+
+    if (OurContextIsCurrent()) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotatef(-45.0f, 0.0f, 0.0f, 1.0f);
+        glRotatef(-54.73561f, 1.0f, 1.0f, 0.0f);
+        glGetDoublev(GL_MODELVIEW_MATRIX, m_dModelView);
+    }
+    m_bRebuildLists = 1;
+    FitView();
+    bool rebuild = true;
+    if (m_bInitDirValid != 0) {
+        if (!m_vInitViewDir.IsZero() && !m_vInitScreenRight.IsZero() && m_vInitViewDir.IsPerpendicular(m_vInitScreenRight)) {
+            rebuild = false;
+        } else {
+            m_bInitDirValid = 0;
+        }
+    }
+    if (rebuild) {
+        RebuildDisplayLists();
+    }
+
+    if (OurContextIsCurrent()) {
+        if (m_nDisplayMode != 0) {
+            glDisable(GL_LIGHTING);
+        } else {
+            glEnable(GL_LIGHTING);
+        }
+    }
+    if (wxWindow* surface = GetGLWindow()) {
+        surface->Refresh(true);
+    }
+}
+
+void C3DModelView::OnUpdate() {
+    if (m_pModel == nullptr) {
+        return;
+    }
+    if (m_bTestScene == 0) {
+        double minimum[3];
+        double maximum[3];
+        if (!GetModelBox(minimum, maximum)) {
+            return;
+        }
+    }
+    if (GetHandle() == nullptr) {
+        return;
+    }
+    CreateContextAndLists();
+    m_bRebuildLists = 1;
+    if (wxWindow* surface = GetGLWindow()) {
+        surface->Refresh(false);
+    }
+}
+
+void C3DModelView::OnEraseBackground(wxEraseEvent&) {
+    // OpenGL covers the whole client area: nothing to erase.
+}
+
+void C3DModelView::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    const wxSize size = GetClientSize();
+    if (wxWindow* surface = GetGLWindow()) {
+        surface->SetSize(0, 0, size.GetWidth(), size.GetHeight());
+    }
+    const int cx = size.GetWidth();
+    const int cy = size.GetHeight();
+    if (cx <= 0 || cy <= 0) {
+        return;
+    }
+    m_nClientHeight = cy;
+    m_nClientWidth = cx;
+    if (m_hGLRC == nullptr || !MakeCurrent(true)) {
+        return;
+    }
+    if (m_bRebuildLists == 0 && (m_pfd.dwFlags & zentra::PFD_DOUBLEBUFFER) != 0) {
+        glDrawBuffer(view::DrawBufferOf(m_dwDrawBuffer));
+    }
+    glViewport(0, 0, cx, cy);
+    ApplyProjection();
+    UpdateViewTransform();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame
+
+void C3DModelView::OnDraw(wxDC* dc) {
+    if (dc == nullptr || m_hGLRC == nullptr) {
+        return;
+    }
+    const std::uint32_t t0 = m_env.clock();
+    try {
+        RenderFrame(dc);
+    } catch (...) {
+        // A failed frame leaves the picture incomplete; the next one starts afresh.
+    }
+    if (m_nOpenGL_ICD == view::ICD_INTEL && m_dwDrawBuffer == view::DRAWBUFFER_FRONT_COMPOSED &&
+        view::IsSystemVersion60(m_env.systemVersion()) && m_env.compositionEnabled() != 0) {
+        const std::uint32_t mode = m_dwDrawBuffer;
+        m_dwDrawBuffer = view::DRAWBUFFER_BACK;
+        m_bNoSwap = 1;
+        try {
+            RenderFrame(dc);
+        } catch (...) {
+        }
+        m_dwDrawBuffer = mode;
+    }
+    m_bNoSwap = 0;
+    if (m_nFrameTime == -1) {
+        m_nFrameTime = view::FrameTimeBetween(t0, m_env.clock());
+    }
+}
+
+void C3DModelView::RenderFrame(wxDC* dc) {
+    const GLuint base = m_nListBase;
+    MakeCurrent(true);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    if (!glIsList(base)) {
+        m_bRebuildLists = 1;
+    }
+    const unsigned drawBuffer = view::DrawBufferOf(m_dwDrawBuffer);
+    if ((m_pfd.dwFlags & zentra::PFD_DOUBLEBUFFER) != 0) {
+        glDrawBuffer(drawBuffer);
+    }
+    if (m_bRebuildLists != 0) {
+        m_bRebuildLists = 0;
+        if (glIsList(base)) {
+            glDeleteLists(base, 4);
+        }
+        RebuildDisplayLists();
+    }
+    if (m_bLineSmooth != 0) {
+        glEnable(GL_LINE_SMOOTH);
+    } else {
+        glDisable(GL_LINE_SMOOTH);
+    }
+    glShadeModel(GL_SMOOTH);
+
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glGetDoublev(GL_MODELVIEW_MATRIX, m_dModelView);
+    glClearColor(view::RedOf(m_crBackTop) / 255.0f, view::GreenOf(m_crBackTop) / 255.0f,
+                 view::BlueOf(m_crBackTop) / 255.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glTranslated(-m_dCenter[0], -m_dCenter[1], -m_dCenter[2]);
+
+    const bool copyFront = view::IsSystemVersion60(m_env.systemVersion()) && m_env.compositionEnabled() != 0;
+
+    if (m_crBackTop != m_crBackBottom) {
+        glPushMatrix();
+        glLoadIdentity();
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glDisable(GL_LIGHTING);
+        glBegin(GL_QUADS);
+        glColor3ub(view::RedOf(m_crBackBottom), view::GreenOf(m_crBackBottom), view::BlueOf(m_crBackBottom));
+        glVertex3d(-1.0, -1.0, 1.0);
+        glVertex3d(1.0, -1.0, 1.0);
+        glColor3ub(view::RedOf(m_crBackTop), view::GreenOf(m_crBackTop), view::BlueOf(m_crBackTop));
+        glVertex3d(1.0, 1.0, 1.0);
+        glVertex3d(-1.0, 1.0, 1.0);
+        glEnd();
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+    }
+    if (m_bSmoothShade == 0) {
+        glShadeModel(GL_FLAT);
+    }
+    glLineWidth(0.5f);
+
+    const bool translucent = m_nAlpha < 255;
+    if (m_nDisplayMode == 0 || m_nDisplayMode == 1) {
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -1.0f);
+        glLineWidth(1.0f);
+        if (translucent) {
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glEnable(GL_BLEND);
+        } else {
+            glDisable(GL_BLEND);
+            glDisable(GL_ALPHA_TEST);
+        }
+        glEnable(GL_CULL_FACE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+    }
+    glDepthFunc(GL_GEQUAL);
+
+    if (glIsList(base)) {
+        glPointSize(4.0f);
+        if (m_bNoDepthWrite != 0) {
+            glDepthMask(GL_FALSE);
+        }
+        glCallList(base);
+        if (m_bNoDepthWrite != 0) {
+            glDepthMask(GL_TRUE);
+        }
+    }
+    if (translucent) {
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+    }
+    glDisable(GL_LIGHTING);
+    if (glIsList(base + 1)) {
+        glLineWidth(1.0f);
+        glCallList(base + 1);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glLineWidth(2.0f);
+    glPointSize(4.0f);
+    if ((m_dwDrawFlags & 1u) != 0) {
+        DrawAxisTriad();
+    }
+    glFlush();
+    glPopMatrix();
+
+    if (view::SwapAfterFrame(m_pfd.dwFlags, drawBuffer, m_bNoSwap)) {
+        SwapFrameBuffers();
+    }
+    glFinish();
+    if (copyFront) {
+        CopyFrontBufferToWindow(dc);
+    }
+    MakeCurrent(false);
+    m_bNoSwap = 0;
+}
+
+void C3DModelView::SwapFrameBuffers() {
+    m_pDC->Target()->SwapBuffers();
+}
+
+void C3DModelView::CopyFrontBufferToWindow(wxDC*) {
+    wxWindow* surface = GetGLWindow();
+    if (surface == nullptr || surface->GetClientSize().GetHeight() <= 0) {
+        return;
+    }
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int w = viewport[2];
+    const int h = viewport[3];
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    view::FrontBufferImage image;
+    image.width = w;
+    image.height = h;
+    image.stride = view::Stride32(w);
+    image.bits.assign(static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(h), 0);
+    glReadBuffer(GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.bits.data());
+    view::SwapRedBlue(image.bits);
+
+    // Into the window at (0, 0): an X image of the same layout (32-bit pixels, blue in the low
+    // byte), rows turned top-down. Other visual layouts take no copy.
+    Display* display = m_pDC->Formats()->XDisplay();
+    const Window window = m_pDC->Target()->XWindow();
+    XWindowAttributes attributes{};
+    zentra::platform::X11ErrorTrap trap(display);
+    if (XGetWindowAttributes(display, window, &attributes) != 0 && attributes.visual != nullptr &&
+        attributes.depth >= 24 && attributes.visual->red_mask == 0xFF0000 && attributes.visual->green_mask == 0xFF00 &&
+        attributes.visual->blue_mask == 0xFF) {
+        std::vector<char> topDown(image.bits.size());
+        for (int row = 0; row < h; ++row) {
+            std::memcpy(topDown.data() + static_cast<std::size_t>(row) * image.stride,
+                        image.bits.data() + static_cast<std::size_t>(h - 1 - row) * image.stride,
+                        static_cast<std::size_t>(image.stride));
+        }
+        XImage* ximage = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+                                      topDown.data(), static_cast<unsigned>(w), static_cast<unsigned>(h), 32,
+                                      image.stride);
+        if (ximage != nullptr) {
+            ximage->byte_order = LSBFirst;
+            GC gc = XCreateGC(display, window, 0, nullptr);
+            XPutImage(display, window, gc, ximage, 0, 0, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+            XFreeGC(display, gc);
+            ximage->data = nullptr;  // the rows belong to topDown
+            XDestroyImage(ximage);
+        }
+    }
+    trap.ErrorSeen();
+    m_frontCopy = std::move(image);
+    ++m_nFrontCopies;
+}
+
+int C3DModelView::DrawAxisTriad() {
+    glMatrixMode(GL_MODELVIEW);
+    GLdouble modelView[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLdouble o[3] = {0.0, 0.0, 0.0};
+    GLdouble p[3] = {0.0, 0.0, 0.0};
+    gluUnProject(48.0, 48.0, 0.5, modelView, projection, viewport, &o[0], &o[1], &o[2]);
+    gluUnProject(48.0 + 32.0, 48.0, 0.5, modelView, projection, viewport, &p[0], &p[1], &p[2]);
+    const float length = static_cast<float>((C3DVector(p) - C3DVector(o)).Length());
+
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glColor3ub(255, 0, 0);
+    glBegin(GL_LINES);
+    glVertex3d(o[0], o[1], o[2]);
+    glVertex3d(o[0] + length, o[1], o[2]);
+    glEnd();
+
+    if (glIsList(view::kAxisTriadList)) {
+        glDeleteLists(view::kAxisTriadList, 1);
+    }
+    const float shaftRadius = 0.06f * length;
+    const float headRadius = 0.15f * length;
+    const double headLength = 2.5 * headRadius;
+    const double shaftLength = length - headLength;
+    const auto arrow = [&](double angle, double x, double y, double z, float r, float g, float b) {
+        glPushMatrix();
+        glTranslated(o[0], o[1], o[2]);
+        glRotated(angle, x, y, z);
+        C3DUtility::SetMaterialColor(r, g, b, 1.0f);
+        C3DUtility::SolidArrow(shaftRadius, shaftLength, headRadius, headLength, 10, 2);
+        glPopMatrix();
+    };
+    glNewList(view::kAxisTriadList, GL_COMPILE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_LINE_SMOOTH);
+    glDepthFunc(GL_GEQUAL);
+    glPushMatrix();
+    glTranslated(o[0], o[1], o[2]);
+    C3DUtility::SetMaterialColor(0.0f, 0.0f, 0.0f, 1.0f);
+    C3DUtility::SolidSphere(shaftRadius, 10, 10);
+    glPopMatrix();
+    arrow(90.0, 0.0, 1.0, 0.0, 1.0f, 0.0f, 0.0f);
+    arrow(90.0, -1.0, 0.0, 0.0, 0.0f, 1.0f, 0.0f);
+    arrow(90.0, 0.0, 0.0, 1.0, 0.0f, 0.0f, 1.0f);
+    glEndList();
+
+    glLineWidth(1.0f);
+    glCallList(view::kAxisTriadList);
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glPopAttrib();
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scene lists and masks
+
+void C3DModelView::BuildTestSceneLists() {
+    if (m_nListBase == 0) {
+        return;
+    }
+    view::SceneMasks masks;
+    masks.showVertex = m_bShowVertex;
+    masks.showLine = m_bShowLine;
+    masks.showFace = m_bShowFace;
+    view::CompileTestScene(m_nListBase, masks, m_nAngle);
+}
+
+void C3DModelView::BuildModelLists(int kind, const int*) {
+    if (kind <= 0 || m_pModel == nullptr || m_nListBase == 0) {
+        return;
+    }
+    view::SceneMasks masks;
+    masks.showVertex = m_bShowVertex;
+    masks.showLine = m_bShowLine;
+    masks.showFace = m_bShowFace;
+    view::CompileModel(m_nListBase, *m_pModel, masks);
+}
+
+int C3DModelView::SetRebuildLists(int value) {
+    const int previous = m_bRebuildLists;
+    m_bRebuildLists = value;
+    return previous;
+}
+
+int C3DModelView::SetTestSceneMode(int on) {
+    const int previous = m_bTestScene;
+    m_bTestScene = on;
+    if (on == 0) {
+        SetAnimate(0);
+        m_bDrawTest = 0;
+        StopAnimationTimer();
+        StartAnimationTimer();
+    }
+    return previous;
+}
+
+namespace {
+
+void ToggleMask(int& mask) {
+    mask = mask == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+void C3DModelView::OnShowVertex(wxCommandEvent&) {
+    ToggleMask(m_bShowVertex);
+    SetRebuildLists(1);
+    if (wxWindow* surface = GetGLWindow()) {
+        surface->Refresh(false);
+    }
+}
+
+void C3DModelView::OnShowLine(wxCommandEvent&) {
+    ToggleMask(m_bShowLine);
+    SetRebuildLists(1);
+    if (wxWindow* surface = GetGLWindow()) {
+        surface->Refresh(false);
+    }
+}
+
+void C3DModelView::OnShowFace(wxCommandEvent&) {
+    ToggleMask(m_bShowFace);
+    SetRebuildLists(1);
+    if (wxWindow* surface = GetGLWindow()) {
+        surface->Refresh(false);
+    }
+}
+
+void C3DModelView::OnUpdateShowVertex(wxUpdateUIEvent& event) {
+    event.Check(m_bShowVertex != 0);
+}
+
+void C3DModelView::OnUpdateShowLine(wxUpdateUIEvent& event) {
+    event.Check(m_bShowLine != 0);
+}
+
+void C3DModelView::OnUpdateShowFace(wxUpdateUIEvent& event) {
+    event.Check(m_bShowFace != 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Animation timer (the drawing test's part of the timer arrives with the drawing test)
+
+int C3DModelView::SetAnimate(int on) {
+    const int previous = m_bAnimate;
+    m_bAnimate = on;
+    return previous;
+}
+
+int C3DModelView::StartAnimationTimer() {
+    while (m_nAngleBase >= 360) {
+        m_nAngleBase -= 360;
+    }
+    if (m_bAnimate != 0 || m_bDrawTest != 0) {
+        m_dwElapsed = 0;
+        m_dwStartTime = m_env.clock();
+        m_timer.Start(m_nTimerInterval);
+    }
+    if (m_bDrawTest == 0) {
+        SetStatusText(wxString());
+    }
+    return 1;
+}
+
+int C3DModelView::StopAnimationTimer() {
+    m_nAngleBase = m_nAngle;
+    m_timer.Stop();
+    return 1;
+}
+
+void C3DModelView::OnTimer(wxTimerEvent& event) {
+    m_dwElapsed = m_env.clock() - m_dwStartTime;
+    if (m_bAnimate != 0) {
+        m_nAngle = m_nAngleBase + (m_dwElapsed / static_cast<std::uint32_t>(m_nTimerInterval)) * 2u;
+        SetRebuildLists(1);
+        if (wxWindow* surface = GetGLWindow()) {
+            surface->Refresh(false);
+        }
+    } else {
+        event.Skip();
+    }
+}
+
+void C3DModelView::SetStatusText(const wxString& text) {
+    if (m_statusText) {
+        m_statusText(text);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Camera
+
+void C3DModelView::ApplyProjection() {
+    if (m_nClientWidth <= 0 || m_nClientHeight <= 0) {
+        return;
+    }
+    const nav::OrthoBox box = nav::ProjectionBox(m_nClientWidth, m_nClientHeight, m_dViewRadius, m_dZoomFactor);
+    if (!OurContextIsCurrent()) {
+        return;
+    }
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(box.left, box.right, box.bottom, box.top, box.nearVal, box.farVal);
+}
+
+void C3DModelView::RotateView(double ay, double ax, double az) {
+    MakeCurrent(true);
+    if (OurContextIsCurrent()) {
+        GLdouble current[16];
+        glMatrixMode(GL_MODELVIEW);
+        glGetDoublev(GL_MODELVIEW_MATRIX, current);
+        glLoadIdentity();
+        glRotated(ay, 0.0, 1.0, 0.0);
+        glRotated(ax, 1.0, 0.0, 0.0);
+        glRotated(az, 0.0, 0.0, 1.0);
+        glMultMatrixd(current);
+    }
+    if (wxWindow* surface = GetGLWindow()) {
+        surface->Refresh(false);
+    }
+    UpdateViewTransform();
+    MakeCurrent(false);
+}
+
+void C3DModelView::MoveCenter(double dx, double dy, double dz) {
+    MakeCurrent(true);
+    m_dCenter[0] -= dx;
+    m_dCenter[1] -= dy;
+    m_dCenter[2] -= dz;
+    if (wxWindow* surface = GetGLWindow()) {
+        surface->Refresh(true);
+    }
+    UpdateViewTransform();
+    MakeCurrent(false);
+}
+
+void C3DModelView::FitView() {
+    if (m_pModel == nullptr) {
+        return;
+    }
+    double minimum[3];
+    double maximum[3];
+    if (m_bTestScene != 0) {
+        std::copy(std::begin(nav::kTestSceneMin), std::end(nav::kTestSceneMin), minimum);
+        std::copy(std::begin(nav::kTestSceneMax), std::end(nav::kTestSceneMax), maximum);
+    } else if (!GetModelBox(minimum, maximum)) {
+        return;
+    }
+    const nav::FitResult fit = nav::FitToBox(minimum, maximum);
+    std::copy(std::begin(fit.center), std::end(fit.center), m_dCenter);
+    m_dViewRadius = fit.radius;
+    m_dZoomFactor = 1.0;
+
+    MakeCurrent(true);
+    if (OurContextIsCurrent()) {
+        glMatrixMode(GL_MODELVIEW);
+        glGetDoublev(GL_MODELVIEW_MATRIX, m_dModelView);
+        nav::DropTranslation(m_dModelView);
+        glLoadMatrixd(m_dModelView);
+        ApplyProjection();
+    }
+    MakeCurrent(false);
+    UpdateViewTransform();
+}
+
+bool C3DModelView::UpdateViewTransform() {
+    // The matrices come from the view's context when it is current; otherwise the copies of the
+    // last reading are used (another context's state is never read).
+    if (OurContextIsCurrent()) {
+        glMatrixMode(GL_MODELVIEW);
+        glGetDoublev(GL_MODELVIEW_MATRIX, m_dModelView);
+        glMatrixMode(GL_PROJECTION);
+        glGetDoublev(GL_PROJECTION_MATRIX, m_dProjection);
+        glGetIntegerv(GL_VIEWPORT, m_nViewport);
+        glMatrixMode(GL_MODELVIEW);
+    }
+    m_matWorldToWindow = nav::WorldToWindowMatrix(m_dCenter, m_dModelView, m_dProjection);
+    m_matWindowToWorld = m_matWorldToWindow.Inverse();
+    const nav::ViewDirections directions = nav::DirectionsFromWindowToWorld(m_matWindowToWorld);
+    m_vViewDir = directions.viewDir;
+    m_vScreenRight = directions.screenRight;
+    return true;
+}
+
+bool C3DModelView::ScreenToModel(const wxPoint& point, C3DPoint& model) const {
+    return nav::ScreenToModel(m_matWindowToWorld, point.x, point.y, m_nClientWidth, m_nClientHeight, model);
+}
+
+bool C3DModelView::GetModelBox(double minimum[3], double maximum[3]) const {
+    if (m_pModel == nullptr) {
+        for (int i = 0; i < 3; ++i) {
+            minimum[i] = 99999.99999;
+            maximum[i] = -99999.99999;
+        }
+        return false;
+    }
+    return ModelBox(*m_pModel, minimum, maximum);
+}
+
+void C3DModelView::SetInitialDirections(const C3DVector* viewDir, const C3DVector* screenRight, int valid) {
+    if (viewDir != nullptr) {
+        m_vViewDir = *viewDir;
+    }
+    if (screenRight != nullptr) {
+        m_vScreenRight = *screenRight;
+    }
+    m_vInitViewDir = m_vViewDir;
+    m_vInitScreenRight = m_vScreenRight;
+    m_bInitDirValid = valid;
+}

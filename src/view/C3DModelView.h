@@ -1,0 +1,243 @@
+#pragma once
+
+#include "geometry/C3DMatrix.h"
+#include "geometry/C3DVector.h"
+#include "platform/MonotonicClock.h"
+#include "platform/PixelFormatDescriptor.h"
+#include "view/ViewRules.h"
+
+#include <wx/timer.h>
+#include <wx/window.h>
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CModel;
+class wxDC;
+class wxPaintEvent;
+class wxSizeEvent;
+class wxTimerEvent;
+class wxUpdateUIEvent;
+typedef struct __GLXcontextRec* GLXContext;
+
+namespace zentra::view {
+
+// Command ids the view handles (menus and the view's context menu route them here).
+inline constexpr int kCmdShowVertex = 32774;
+inline constexpr int kCmdShowLine = 32775;
+inline constexpr int kCmdShowFace = 32776;
+// The view's animation and drawing-test timer.
+inline constexpr int kTimerAnimate = 111;
+// Display list of the axis triad (outside the view's list block).
+inline constexpr GLuint kAxisTriadList = 1900;
+
+// Facts of the system the view reads, and the one message it may show. The defaults read the real
+// system; tests replace single entries.
+struct ViewEnvironment {
+    platform::MillisecondClock clock = platform::MonotonicMilliseconds;
+    // Low 16 bits of a Windows version word (major in the low byte). Windows-only conditions of the
+    // view test it for 6.0; Linux has no such version and answers 0.
+    std::function<unsigned()> systemVersion = [] { return 0u; };
+    // Non-zero while a compositing manager runs.
+    std::function<int()> compositionEnabled;
+    // The stored pixel-format choice and the "SetDrawBuffer" setting (-1 when absent).
+    std::function<int()> pixelFormatIndex;
+    std::function<int()> drawBufferSetting;
+    // Shows the warning about a failed initial OpenGL state (a message box by default).
+    std::function<void(const char* utf8Text)> showWarning;
+
+    // The real system: monotonic clock, version 0, composition from the X server, settings store.
+    static ViewEnvironment System();
+};
+
+// The read-back of the front buffer made when the frame is copied into the window: 32 bits per
+// pixel, rows bottom-up, bytes in blue, green, red, alpha order.
+struct FrontBufferImage {
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    std::vector<unsigned char> bits;
+};
+
+class CViewSurface;
+
+}  // namespace zentra::view
+
+// The OpenGL view of the drawing test: a child window that a frame hosts, owning its GLX context
+// and everything drawing, the test scene, the camera and the animation need.
+//
+// The GL surface is a child canvas created with the visual of the pixel format the selection rule
+// picks (one format per window, set once); it fills the view and hands its paint, mouse and key
+// events to the view. Members keep the names and defaults the rest of the program relies on and
+// are public so that the frame, the document and the tests can read them.
+class C3DModelView : public wxWindow {
+public:
+    using ViewEnvironment = zentra::view::ViewEnvironment;
+
+    // Members with their defaults; the window is created by Create.
+    C3DModelView();
+    explicit C3DModelView(const ViewEnvironment& environment);
+    // Creates the window (clipping its children and siblings), then the creation step: accepts
+    // dropped files (handled nowhere), asks for a list rebuild, returns to the configured pixel
+    // format and restarts the animation timer. No GL context yet: see OnInitialUpdate.
+    bool Create(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize);
+    // Releases the context (DestroyGLContext) and the stored-direction switch.
+    ~C3DModelView() override;
+
+    // ---- What the frame and the document call ----
+    // The model shown outside test-scene mode; nullptr means that the view has no document (then
+    // OnUpdate, FitView and the model lists do nothing). The model must outlive the view or be
+    // detached first.
+    void SetDocumentModel(const CModel* model) { m_pModel = model; }
+    const CModel* GetDocumentModel() const { return m_pModel; }
+    // Where the view writes its status text (pane 0 of the frame's status bar).
+    void SetStatusTextHandler(std::function<void(const wxString&)> handler) { m_statusText = std::move(handler); }
+
+    virtual void OnInitialUpdate();
+    virtual void OnUpdate();
+    int SetRebuildLists(int value);
+    int SetTestSceneMode(int on);
+    void SetInitialDirections(const C3DVector* viewDir, const C3DVector* screenRight, int valid);
+    int StartAnimationTimer();
+    int StopAnimationTimer();
+    int SetAnimate(int on);
+
+    // The child window that carries the GL surface (nullptr before the context exists).
+    wxWindow* GetGLWindow() const;
+
+    // ---- Rendering context ----
+    void CreateGLContext();
+    bool SetupPixelFormat(std::uint32_t flags);
+    void SetupPalette();
+    static unsigned char ComponentFromIndex(int index, int bits, int shift) {
+        return zentra::view::ComponentFromIndex(index, bits, shift);
+    }
+    void InitOpenGL();
+    int SetupGLState(const wxSize& clientSize);
+    bool MakeCurrent(bool make);
+    int RebuildDisplayLists(int unused = 0);
+    void DestroyGLContext();
+
+    // ---- Frame ----
+    // Draws one frame (timing the view's very first one) with the second pass where it applies.
+    // `dc` is the paint context of the GL surface; nothing is drawn without it or without a context.
+    void OnDraw(wxDC* dc);
+    virtual void RenderFrame(wxDC* dc);
+    virtual void BuildModelLists(int kind, const int* hit);
+    virtual void BuildTestSceneLists();
+    int DrawAxisTriad();
+
+    // ---- Camera ----
+    void ApplyProjection();
+    void RotateView(double ay, double ax, double az);
+    void MoveCenter(double dx, double dy, double dz);
+    void FitView();
+    bool UpdateViewTransform();
+    bool ScreenToModel(const wxPoint& point, C3DPoint& model) const;
+    bool GetModelBox(double minimum[3], double maximum[3]) const;
+
+    // ---- Commands 32774..32776 ----
+    void OnShowVertex(wxCommandEvent& event);
+    void OnShowLine(wxCommandEvent& event);
+    void OnShowFace(wxCommandEvent& event);
+    void OnUpdateShowVertex(wxUpdateUIEvent& event);
+    void OnUpdateShowLine(wxUpdateUIEvent& event);
+    void OnUpdateShowFace(wxUpdateUIEvent& event);
+
+    // The last front-buffer copy (empty until one was made) and how many were made.
+    const zentra::view::FrontBufferImage& LastFrontBufferCopy() const { return m_frontCopy; }
+    int FrontBufferCopies() const { return m_nFrontCopies; }
+
+    // ---- Rendering context state ----
+    int m_nClientWidth = 0;
+    int m_nClientHeight = 0;
+    std::unique_ptr<zentra::view::CViewSurface> m_pDC;  // the drawing surface; lives as long as the context
+    GLXContext m_hGLRC = nullptr;
+    std::vector<zentra::view::PaletteColor> m_palette;  // only for palette-based formats
+    unsigned long m_pOldPalette = 0;                      // colormap the surface had before m_palette
+    zentra::PixelFormatDescriptor m_pfd{};
+    int m_nPixelFormat = -1;
+    int m_nOpenGL_ICD = 0;
+    std::uint32_t m_dwDrawBuffer = 0;
+    int m_bNoSwap = 0;
+
+    // ---- Display lists and scene ----
+    GLuint m_nListBase = 0;
+    int m_bRebuildLists = 1;
+    int m_bTestScene = 1;
+    int m_bShowVertex = 1;
+    int m_bShowLine = 1;
+    int m_bShowFace = 1;
+
+    // ---- Appearance ----
+    unsigned int m_nAlpha = 254;
+    int m_bSmoothShade = 1;
+    int m_bLineSmooth = 0;
+    int m_bNoDepthWrite = 0;
+    std::uint32_t m_crBackTop = 0xE6E6E6;
+    std::uint32_t m_crBackBottom = 0xE69898;
+    int m_nDisplayMode = 1;
+    std::uint32_t m_dwDrawFlags = 0xFF0003;
+
+    // ---- Camera and navigation ----
+    double m_dViewRadius = 1.0;
+    double m_dZoomFactor = 1.0;
+    double m_dCenter[3] = {0.0, 0.0, 0.0};
+    double m_dModelView[16] = {};
+    double m_dProjection[16] = {};
+    int m_nViewport[4] = {0, 0, 0, 0};
+    C3DMatrix m_matWorldToWindow;
+    C3DMatrix m_matWindowToWorld;
+    C3DVector m_vViewDir{-0.577, 0.577, -0.577};
+    C3DVector m_vScreenRight{0.707, 0.707, 0.0};
+    int m_bInitDirValid = 0;
+    C3DVector m_vInitViewDir{-0.577, 0.577, -0.577};
+    C3DVector m_vInitScreenRight{0.707, 0.707, 0.0};
+    double m_dGesturePrevDist = 0.0;
+    double m_dGestureDist = 0.0;
+    wxPoint m_ptLastMouse{0, 0};
+
+    // ---- Animation and drawing test ----
+    int m_bAnimate = 1;
+    unsigned int m_nAngle = 0;
+    unsigned int m_nAngleBase = 0;
+    std::uint32_t m_dwElapsed = 0;
+    std::uint32_t m_dwElapsedShown = 0;
+    std::uint32_t m_dwStartTime = 0;
+    int m_nTimerInterval = 50;
+    int m_bDrawTest = 1;
+    int m_nFrameTime = -1;
+
+protected:
+    // Shows the frame drawn into the back buffer.
+    virtual void SwapFrameBuffers();
+    // Reads the front buffer into m_frontCopy and puts it into the window at (0, 0).
+    virtual void CopyFrontBufferToWindow(wxDC* dc);
+
+    const ViewEnvironment& Environment() const { return m_env; }
+
+private:
+    friend class zentra::view::CViewSurface;
+
+    void CreateContextAndLists();
+    bool OurContextIsCurrent() const;
+    void SetStatusText(const wxString& text);
+    void OnSize(wxSizeEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+    void PaintSurface();
+
+    ViewEnvironment m_env;
+    const CModel* m_pModel = nullptr;
+    std::function<void(const wxString&)> m_statusText;
+    wxTimer m_timer;
+    zentra::view::FrontBufferImage m_frontCopy;
+    int m_nFrontCopies = 0;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,270 @@
+#include "view/TestScene.h"
+
+#include "geometry/C3DUtility.h"
+#include "view/CModel.h"
+
+#include <cstddef>
+
+namespace zentra::view {
+
+const double kCubeACorners[8][3] = {
+    {-5, -5, -5}, {5, -5, -5}, {5, 5, -5}, {-5, 5, -5}, {-5, -5, 5}, {5, -5, 5}, {5, 5, 5}, {-5, 5, 5},
+};
+const double kCubeBCorners[8][3] = {
+    {-2.5, -2.5, -2.5}, {2.5, -2.5, -2.5}, {2.5, 2.5, -2.5}, {-2.5, 2.5, -2.5},
+    {-2.5, -2.5, 2.5},  {2.5, -2.5, 2.5},  {2.5, 2.5, 2.5},  {-2.5, 2.5, 2.5},
+};
+const CubeFace kCubeFaces[6] = {
+    {{0, 1, 2, 3}, {0, 0, -1}}, {{1, 5, 6, 2}, {1, 0, 0}},  {{5, 4, 7, 6}, {0, 0, 1}},
+    {{4, 0, 3, 7}, {-1, 0, 0}}, {{4, 5, 1, 0}, {0, -1, 0}}, {{3, 2, 6, 7}, {0, 1, 0}},
+};
+const int kDiagonals[4][2] = {{1, 6}, {5, 2}, {4, 3}, {0, 7}};
+
+const SceneMaterial kSphereAMaterial = {
+    {0.25f, 0.20725f, 0.20725f, 1.0f}, {1.0f, 0.829f, 0.829f, 1.0f}, {0.296648f, 0.296648f, 0.296648f, 1.0f}, 10.24f};
+const SceneMaterial kSphereBMaterial = {
+    {0.135f, 0.2225f, 0.1575f, 1.0f}, {0.54f, 0.89f, 0.63f, 1.0f}, {0.316228f, 0.316228f, 0.316228f, 1.0f}, 12.8f};
+const SceneMaterial kCubeAMaterial = {
+    {0.0f, 0.1f, 0.06f, 1.0f}, {0.0f, 0.5098039f, 0.5098039f, 1.0f}, {0.50196075f, 0.50196075f, 0.50196075f, 1.0f},
+    32.0f};
+const SceneMaterial kCubeBMaterial = {
+    {0.1745f, 0.01175f, 0.01175f, 1.0f}, {0.61424f, 0.04136f, 0.04136f, 0.4f}, {0.727811f, 0.626959f, 0.626959f, 1.0f},
+    76.8f};
+const SceneMaterial kPointsMaterial = {
+    {0.05f, 0.05f, 0.05f, 1.0f}, {0.5f, 0.5f, 0.5f, 1.0f}, {0.7f, 0.7f, 0.7f, 1.0f}, 10.0f};
+const SceneMaterial kLinesMaterial = {
+    {0.02f, 0.02f, 0.02f, 1.0f}, {0.01f, 0.01f, 0.01f, 1.0f}, {0.4f, 0.4f, 0.4f, 1.0f}, 10.0f};
+const SceneMaterial kWireSphereMaterial = {
+    {0.24725f, 0.1995f, 0.0745f, 1.0f}, {0.75164f, 0.60648f, 0.22648f, 1.0f}, {0.628281f, 0.555802f, 0.366065f, 1.0f},
+    51.2f};
+
+namespace {
+
+void ApplyMaterial(const SceneMaterial& material, GLenum faces = GL_FRONT_AND_BACK) {
+    glMaterialfv(faces, GL_AMBIENT, material.ambient);
+    glMaterialfv(faces, GL_DIFFUSE, material.diffuse);
+    glMaterialfv(faces, GL_SPECULAR, material.specular);
+    glMaterialf(faces, GL_SHININESS, material.shininess);
+}
+
+void Turn(double angle) {
+    glRotated(angle, kTurnAxis[0], kTurnAxis[1], kTurnAxis[2]);
+}
+
+void Sphere(const SceneMaterial& material, const double position[3]) {
+    glPushMatrix();
+    ApplyMaterial(material);
+    glTranslated(position[0], position[1], position[2]);
+    C3DUtility::SolidSphere(kSphereRadius, kSphereSlices, kSphereStacks);
+    glPopMatrix();
+}
+
+void CubeQuads(const double corners[8][3]) {
+    glBegin(GL_QUADS);
+    for (const CubeFace& face : kCubeFaces) {
+        glNormal3dv(face.normal);
+        for (const int corner : face.corners) {
+            glVertex3dv(corners[corner]);
+        }
+    }
+    glEnd();
+}
+
+void Cube(const SceneMaterial& material, const double position[3], double angle, const double corners[8][3]) {
+    glPushMatrix();
+    ApplyMaterial(material);
+    glTranslated(position[0], position[1], position[2]);
+    Turn(angle);
+    CubeQuads(corners);
+    glPopMatrix();
+}
+
+template <typename T>
+bool InRange(int index, const std::vector<T>& list) {
+    return index >= 0 && static_cast<std::size_t>(index) < list.size();
+}
+
+// A triangle whose three vertex indices are all valid.
+const std::array<int, CModel::TRI_FIELDS>* DrawableTriangle(const CModel& model, int index) {
+    if (!InRange(index, model.m_triangles)) {
+        return nullptr;
+    }
+    const auto& triangle = model.m_triangles[static_cast<std::size_t>(index)];
+    for (int corner = CModel::TRI_V0; corner <= CModel::TRI_V2; ++corner) {
+        if (!InRange(triangle[static_cast<std::size_t>(corner)], model.m_vertices)) {
+            return nullptr;
+        }
+    }
+    return &triangle;
+}
+
+void ModelVertex(const CModel& model, const std::array<int, CModel::TRI_FIELDS>& triangle, int corner) {
+    glVertex3fv(model.m_vertices[static_cast<std::size_t>(triangle[static_cast<std::size_t>(corner)])].data());
+}
+
+// Every triangle of every group as three vertices of one GL_TRIANGLES batch.
+void ModelCorners(const CModel& model) {
+    glBegin(GL_TRIANGLES);
+    for (const auto& group : model.m_groups) {
+        if (group == nullptr) {
+            continue;
+        }
+        for (const int t : group->m_triangles) {
+            const auto* triangle = DrawableTriangle(model, t);
+            if (triangle == nullptr) {
+                continue;
+            }
+            for (int corner = CModel::TRI_V0; corner <= CModel::TRI_V2; ++corner) {
+                ModelVertex(model, *triangle, corner);
+            }
+        }
+    }
+    glEnd();
+}
+
+}  // namespace
+
+void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle) {
+    const double a = static_cast<double>(angle);
+    glDeleteLists(base, 1);
+    glDeleteLists(base + 1, 1);
+
+    glNewList(base, GL_COMPILE);
+    if (masks.showFace != 0) {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        Sphere(kSphereAMaterial, kSphereAPosition);
+        Sphere(kSphereBMaterial, kSphereBPosition);
+        Cube(kCubeAMaterial, kCubeAPosition, a, kCubeACorners);
+        Cube(kCubeBMaterial, kCubeBPosition, a, kCubeBCorners);
+        glPopAttrib();
+    }
+    glEndList();
+
+    glNewList(base + 1, GL_COMPILE);
+    if (masks.showVertex != 0) {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+        ApplyMaterial(kPointsMaterial);
+        glPointSize(4.0f);
+        glColor3f(0.5f, 0.5f, 0.5f);
+        glPushMatrix();
+        glTranslated(kOutlinePosition[0], kOutlinePosition[1], kOutlinePosition[2]);
+        Turn(a);
+        for (const CubeFace& face : kCubeFaces) {
+            glBegin(GL_POINTS);
+            for (const int corner : face.corners) {
+                glVertex3dv(kCubeACorners[corner]);
+            }
+            glEnd();
+        }
+        glPopMatrix();
+        glPopAttrib();
+    }
+    if (masks.showLine != 0) {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        ApplyMaterial(kLinesMaterial);
+        glLineWidth(1.0f);
+        glColor3f(0.5f, 0.5f, 0.5f);
+
+        glPushMatrix();
+        ApplyMaterial(kWireSphereMaterial, GL_FRONT);
+        glTranslated(kWireSpherePosition[0], kWireSpherePosition[1], kWireSpherePosition[2]);
+        C3DUtility::SolidSphere(kSphereRadius, kSphereSlices, kSphereStacks);
+        glPopMatrix();
+
+        glPushMatrix();
+        ApplyMaterial(kCubeBMaterial);
+        glTranslated(kOutlinePosition[0], kOutlinePosition[1], kOutlinePosition[2]);
+        Turn(a);
+        for (const CubeFace& face : kCubeFaces) {
+            glBegin(GL_LINE_STRIP);
+            for (const int corner : face.corners) {
+                glVertex3dv(kCubeACorners[corner]);
+            }
+            glEnd();
+        }
+        glPopMatrix();
+
+        glPushMatrix();
+        glTranslated(kOutlinePosition[0], kOutlinePosition[1], kOutlinePosition[2]);
+        Turn(a);
+        glEnable(GL_LINE_STIPPLE);
+        glLineStipple(1, kDiagonalStipple);
+        glBegin(GL_LINES);
+        for (const auto& diagonal : kDiagonals) {
+            glVertex3dv(kCubeACorners[diagonal[0]]);
+            glVertex3dv(kCubeACorners[diagonal[1]]);
+        }
+        glEnd();
+        glDisable(GL_LINE_STIPPLE);
+        glPopMatrix();
+
+        glPopAttrib();
+    }
+    glEndList();
+}
+
+void CompileModel(GLuint base, const CModel& model, const SceneMasks& masks) {
+    glDeleteLists(base, 1);
+    glDeleteLists(base + 1, 1);
+
+    glNewList(base, GL_COMPILE);
+    if (masks.showFace != 0) {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        const bool perVertexNormals = !model.m_normals.empty();
+        glBegin(GL_TRIANGLES);
+        for (const auto& group : model.m_groups) {
+            if (group == nullptr) {
+                continue;
+            }
+            glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, group->m_ambient);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, group->m_diffuse);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, group->m_specular);
+            glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, group->m_shininess);
+            for (const int t : group->m_triangles) {
+                const auto* triangle = DrawableTriangle(model, t);
+                if (triangle == nullptr) {
+                    continue;
+                }
+                const int faceNormal = (*triangle)[CModel::TRI_FACE_NORMAL];
+                if (!perVertexNormals && InRange(faceNormal, model.m_faceNormals)) {
+                    glNormal3fv(model.m_faceNormals[static_cast<std::size_t>(faceNormal)].data());
+                }
+                for (int corner = 0; corner < 3; ++corner) {
+                    const int normal = (*triangle)[static_cast<std::size_t>(CModel::TRI_N0 + corner)];
+                    if (perVertexNormals && InRange(normal, model.m_normals)) {
+                        glNormal3fv(model.m_normals[static_cast<std::size_t>(normal)].data());
+                    }
+                    ModelVertex(model, *triangle, CModel::TRI_V0 + corner);
+                }
+            }
+        }
+        glEnd();
+        glPopAttrib();
+    }
+    if (masks.showVertex != 0) {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPointSize(5.0f);
+        glColor3f(0.5f, 0.0f, 0.5f);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+        ModelCorners(model);
+        glPopAttrib();
+    }
+    glEndList();
+
+    glNewList(base + 1, GL_COMPILE);
+    if (masks.showLine != 0) {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glLineWidth(2.0f);
+        glColor3f(0.0f, 0.5f, 0.5f);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        ModelCorners(model);
+        glPopAttrib();
+    }
+    glEndList();
+}
+
+}  // namespace zentra::view
