@@ -1,6 +1,8 @@
 # The check report: its facts record and text, OS naming, hardware inventory, memory and processor
-# facts, and the builder that runs the OpenGL probe and puts it all together.
+# facts, and the builder that runs the OpenGL probe (zentra_check_gl, glprobe.cmake, included
+# before this file) with the stored pixel-format choice (zentra_settings) and puts it all together.
 set(ZC_CHECK_REPORT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/CheckReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CheckReportFormat.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GatherCheckFacts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HardwareInventory.cpp
@@ -11,11 +13,4 @@ set(ZC_CHECK_REPORT_SOURCES
 
 add_library(zentra_check STATIC ${ZC_CHECK_REPORT_SOURCES})
 target_include_directories(zentra_check PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(zentra_check PUBLIC zentra_platform)
-
-# The builder needs the probe (zentra_check_gl, glprobe.cmake, included before this file) and the
-# stored pixel-format choice (zentra_settings).
-if(TARGET zentra_check_gl)
-  target_sources(zentra_check PRIVATE ${CMAKE_CURRENT_LIST_DIR}/CheckReport.cpp)
-  target_link_libraries(zentra_check PUBLIC zentra_check_gl zentra_settings)
-endif()
+target_link_libraries(zentra_check PUBLIC zentra_platform zentra_check_gl zentra_settings)

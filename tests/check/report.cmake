@@ -9,6 +9,4 @@ zc_add_test(check_report_tests
   LIBS zentra_check)
 
 # The report on this machine and its virtual display, with the real OpenGL probe.
-if(TARGET zentra_check_gl)
-  zc_add_test(check_report_live_tests SOURCES CheckReportLiveTest.cpp LIBS zentra_check OpenGL::GL OpenGL::GLX X11::X11)
-endif()
+zc_add_test(check_report_live_tests SOURCES CheckReportLiveTest.cpp LIBS zentra_check OpenGL::GL OpenGL::GLX X11::X11)
