@@ -9,9 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <GL/gl.h>
-#include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -19,47 +20,39 @@
 
 namespace {
 
-// The floor: what reading the GL strings of a fresh context costs at the least.
-bool ReadGlStringsOnce(std::string& vendor, std::string& renderer, std::string& version) {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
+// The floor: a minimal program (report_floor, built beside this benchmark) that opens an X
+// connection, creates a GLX context on a window and reads the three GL strings. It runs as a
+// process of its own, as the report's probe does, so both pay the start of a GL client.
+std::string FloorProgramPath() {
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        return "report_floor";
+    }
+    self[length] = '\0';
+    std::string path(self);
+    return path.substr(0, path.rfind('/') + 1) + "report_floor";
+}
+
+bool RunFloorProgram(const std::string& path) {
+    char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) {
         return false;
     }
-    bool ok = false;
-    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 16, None};
-    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
-    if (visual != nullptr) {
-        XSetWindowAttributes wa{};
-        wa.colormap = XCreateColormap(display, RootWindow(display, visual->screen), visual->visual, AllocNone);
-        const Window window = XCreateWindow(display, RootWindow(display, visual->screen), 0, 0, 16, 16, 0,
-                                            visual->depth, InputOutput, visual->visual, CWColormap, &wa);
-        GLXContext context = glXCreateContext(display, visual, nullptr, True);
-        if (context != nullptr && glXMakeCurrent(display, window, context)) {
-            vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
-            renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-            version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-            ok = true;
-            glXMakeCurrent(display, None, nullptr);
-        }
-        if (context != nullptr) {
-            glXDestroyContext(display, context);
-        }
-        XDestroyWindow(display, window);
-        XFreeColormap(display, wa.colormap);
-        XFree(visual);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
     }
-    XCloseDisplay(display);
-    return ok;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void BM_GlStringsFloor(benchmark::State& state) {
-    std::string vendor, renderer, version;
+    const std::string path = FloorProgramPath();
     for (auto _ : state) {
-        if (!ReadGlStringsOnce(vendor, renderer, version)) {
-            state.SkipWithError("no X display or no GLX context");
+        if (!RunFloorProgram(path)) {
+            state.SkipWithError("the floor program failed (no X display or no GLX context)");
             break;
         }
-        benchmark::DoNotOptimize(vendor.data());
     }
 }
 BENCHMARK(BM_GlStringsFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);

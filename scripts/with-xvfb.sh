@@ -20,7 +20,7 @@ trap cleanup EXIT
 
 # -displayfd makes Xvfb pick a free display number and write it once the server accepts clients.
 mkfifo "$workdir/ready"
-Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp +extension GLX +extension RANDR \
+Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp -noreset +extension GLX +extension RANDR \
   4> "$workdir/ready" 2> "$workdir/xvfb.log" &
 xvfb_pid=$!
 display=""
