@@ -41,7 +41,24 @@ bool GlTestContext::HasDisplay() {
     return name != nullptr && name[0] != '\0';
 }
 
+bool GlTestContext::KeepGlDriverLoaded() {
+    // Never closed: it lives as long as the process.
+    static Display* const keeper = [] {
+        Display* display = XOpenDisplay(nullptr);
+        if (display != nullptr) {
+            const int all[] = {None};
+            int count = 0;
+            if (GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), all, &count)) {
+                XFree(configs);
+            }
+        }
+        return display;
+    }();
+    return keeper != nullptr;
+}
+
 bool GlTestContext::Create() {
+    KeepGlDriverLoaded();
     m_display = XOpenDisplay(nullptr);
     if (m_display == nullptr) {
         m_error = "cannot open the X display named by DISPLAY";

@@ -39,6 +39,13 @@ public:
     // True when DISPLAY names a display; it is not opened here.
     static bool HasDisplay();
 
+    // Keeps one connection to $DISPLAY with GLX initialised open until the process ends, so that
+    // Mesa keeps its driver loaded. Mesa unloads the driver when the last connection that uses it
+    // closes; memory the driver still refers to from its own data then looks leaked to
+    // LeakSanitizer, with no module left to name in the report. Every context made here calls it;
+    // tests that open their own connections can call it first. Returns false without a display.
+    static bool KeepGlDriverLoaded();
+
     // True when the context exists and is current; otherwise Error() says what failed.
     bool IsReady() const { return m_ready; }
     const std::string& Error() const { return m_error; }
