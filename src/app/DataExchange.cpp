@@ -30,7 +30,7 @@ std::string FromDisplayLineEnds(const std::string& text) {
 }
 
 bool CheckBoxIntValidator::TransferToWindow() {
-    auto* box = wxDynamicCast(GetWindow(), wxCheckBox);
+    auto* box = dynamic_cast<wxCheckBox*>(GetWindow());
     if (box == nullptr || m_value == nullptr) {
         return false;
     }
@@ -39,7 +39,7 @@ bool CheckBoxIntValidator::TransferToWindow() {
 }
 
 bool CheckBoxIntValidator::TransferFromWindow() {
-    auto* box = wxDynamicCast(GetWindow(), wxCheckBox);
+    auto* box = dynamic_cast<wxCheckBox*>(GetWindow());
     if (box == nullptr || m_value == nullptr) {
         return false;
     }
@@ -48,7 +48,7 @@ bool CheckBoxIntValidator::TransferFromWindow() {
 }
 
 bool TextLinesValidator::TransferToWindow() {
-    auto* text = wxDynamicCast(GetWindow(), wxTextCtrl);
+    auto* text = dynamic_cast<wxTextCtrl*>(GetWindow());
     if (text == nullptr || m_value == nullptr) {
         return false;
     }
@@ -57,7 +57,7 @@ bool TextLinesValidator::TransferToWindow() {
 }
 
 bool TextLinesValidator::TransferFromWindow() {
-    auto* text = wxDynamicCast(GetWindow(), wxTextCtrl);
+    auto* text = dynamic_cast<wxTextCtrl*>(GetWindow());
     if (text == nullptr || m_value == nullptr) {
         return false;
     }

@@ -142,7 +142,7 @@ bool CZentraCheckerDlg::OnInitDialog() {
 
     // 5. The information-only form closes through "OK" alone.
     if (m_bInfoOnly) {
-        auto* infoOk = wxDynamicCast(FindWindow(res::IDC_INFO_OK), wxButton);
+        auto* infoOk = dynamic_cast<wxButton*>(FindWindow(res::IDC_INFO_OK));
         infoOk->Show();
         infoOk->SetDefault();
         FindWindow(res::kResultOk)->Hide();

@@ -76,14 +76,14 @@ TEST(ModalDialogTest, ResultsAndDataExchange) {
     } cases[] = {
         {"OK copies the controls into the members",
          {test::WaitMapped(), test::Do([](wxDialog* d) {
-              wxDynamicCast(d->FindWindow(10), wxTextCtrl)->ChangeValue("x\ny");
-              wxDynamicCast(d->FindWindow(11), wxCheckBox)->SetValue(false);
+              dynamic_cast<wxTextCtrl*>(d->FindWindow(10))->ChangeValue("x\ny");
+              dynamic_cast<wxCheckBox*>(d->FindWindow(11))->SetValue(false);
           }),
           test::ClickControl(res::kResultOk)},
          1, "x\r\ny", 0},
         {"Cancel leaves the members",
          {test::WaitMapped(), test::Do([](wxDialog* d) {
-              wxDynamicCast(d->FindWindow(10), wxTextCtrl)->ChangeValue("changed");
+              dynamic_cast<wxTextCtrl*>(d->FindWindow(10))->ChangeValue("changed");
           }),
           test::ClickControl(res::kResultCancel)},
          2, "first\r\nsecond\r\n", 1},
@@ -91,9 +91,9 @@ TEST(ModalDialogTest, ResultsAndDataExchange) {
         {"the close box cancels", {test::WaitMapped(), test::CloseBox()}, 2, "first\r\nsecond\r\n", 1},
         {"an unchanged text comes back unchanged",
          {test::WaitMapped(), test::Do([](wxDialog* d) {
-              Record("shown " + wxDynamicCast(d->FindWindow(10), wxTextCtrl)->GetValue().utf8_string());
+              Record("shown " + dynamic_cast<wxTextCtrl*>(d->FindWindow(10))->GetValue().utf8_string());
               Record(std::string("box ") +
-                     (wxDynamicCast(d->FindWindow(11), wxCheckBox)->GetValue() ? "1" : "0"));
+                     (dynamic_cast<wxCheckBox*>(d->FindWindow(11))->GetValue() ? "1" : "0"));
           }),
           test::ClickControl(res::kResultOk)},
          1, "first\r\nsecond\r\n", 1},
@@ -112,6 +112,7 @@ TEST(ModalDialogTest, ResultsAndDataExchange) {
             });
         });
         ASSERT_FALSE(r.timedOut) << All(r);
+        EXPECT_EQ(r.exitStatus, 0) << All(r);
         EXPECT_TRUE(test::Has(r, "result " + std::to_string(c.result))) << All(r);
         EXPECT_TRUE(test::Has(r, std::string("text ") + c.text)) << All(r);
         EXPECT_TRUE(test::Has(r, "checked " + std::to_string(c.checked))) << All(r);
@@ -131,6 +132,7 @@ TEST(ModalDialogTest, DialogThatCannotBeCreatedGivesMinusOne) {
             return 0;
         });
     });
+    EXPECT_EQ(r.exitStatus, 0) << All(r);
     EXPECT_TRUE(test::Has(r, "result -1")) << All(r);
 }
 

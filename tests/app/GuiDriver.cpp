@@ -18,6 +18,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace zentra::test {
 namespace {
 
@@ -55,7 +59,14 @@ ChildResult RunInChild(const std::function<int()>& body, int timeoutSeconds) {
     if (pid == 0) {
         close(fds[0]);
         g_recordFd = fds[1];
-        const int status = body();
+        int status = body();
+#if defined(__SANITIZE_ADDRESS__)
+        // The child ends with _exit, which skips the leak check of a normal exit: run it here.
+        if (__lsan_do_recoverable_leak_check() != 0) {
+            Record("leaks found (see the test's error output)");
+            status = 23;
+        }
+#endif
         std::fflush(nullptr);
         _exit(status & 0xff);
     }

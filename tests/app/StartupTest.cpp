@@ -46,7 +46,7 @@ Step Identify() {
                    "|buttons=" + std::to_string(box->GetMessageDialogStyle() & (wxOK | wxCANCEL | wxYES_NO)));
             return;
         }
-        auto* check = wxDynamicCast(d->FindWindow(4243), wxCheckBox);
+        auto* check = dynamic_cast<wxCheckBox*>(d->FindWindow(4243));
         Record("dialog " + d->GetTitle().utf8_string() + " box=" +
                (check && check->GetValue() ? "1" : "0") + " quit=" +
                (d->FindWindow(2) && d->FindWindow(2)->IsShown() ? "1" : "0"));
@@ -83,6 +83,7 @@ public:
     test::ChildResult RunProgram(std::vector<std::vector<Step>> scripts, bool withDisplay = true) {
         const std::string errors = root_ + "/stderr.txt";
         return test::RunInChild([&] {
+            const int saved = dup(2);
             const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(fd, 2);
             close(fd);
@@ -101,6 +102,8 @@ public:
             }
             std::ifstream in(errors);
             Record("stderr " + std::string(std::istreambuf_iterator<char>(in), {}));
+            dup2(saved, 2);
+            close(saved);
             return 0;
         });
     }
@@ -145,6 +148,7 @@ TEST_F(StartupTest, GreetingThenDialogAndEachAnswer) {
         if (c.file) Prepare(c.file);
         const test::ChildResult r = RunProgram(c.scripts);
         ASSERT_FALSE(r.timedOut) << All(r);
+        EXPECT_EQ(r.exitStatus, 0) << All(r);
         EXPECT_TRUE(Has(r, "exit 0")) << All(r);
         EXPECT_EQ(Has(r, greeting), c.greeted) << All(r);
         EXPECT_TRUE(Has(r, std::string("dialog ") + kDialogCaption + " box=0 quit=1")) << All(r);
@@ -187,6 +191,7 @@ TEST_F(StartupTest, StartsWithDefaultsOnDamagedOrUnwritableSettings) {
             {Greeting(), {Identify(), test::WaitMapped(), test::ClickControl(4243), test::Pause(2),
                           test::ClickControl(2)}});
         ASSERT_FALSE(r.timedOut) << All(r);
+        EXPECT_EQ(r.exitStatus, 0) << All(r);
         EXPECT_TRUE(Has(r, "exit 0")) << All(r);
         EXPECT_TRUE(Has(r, std::string("dialog ") + kDialogCaption + " box=0 quit=1")) << All(r);
         const std::optional<std::string> stored = app::ReadProfileString("ModelView", "PixelFormatIndex");
@@ -194,9 +199,23 @@ TEST_F(StartupTest, StartsWithDefaultsOnDamagedOrUnwritableSettings) {
     }
 }
 
+// A session that prefers Wayland still gets the X11 backend the OpenGL view needs.
+TEST_F(StartupTest, UsesTheX11BackendWhateverTheSessionPrefers) {
+    Prepare("[APP]\nDebugMode=1\n");
+    setenv("GDK_BACKEND", "wayland", 1);
+    const test::ChildResult r =
+        RunProgram({{Identify(), test::WaitMapped(), test::ClickControl(2)}});
+    unsetenv("GDK_BACKEND");
+    ASSERT_FALSE(r.timedOut) << All(r);
+    EXPECT_EQ(r.exitStatus, 0) << All(r);
+    EXPECT_TRUE(Has(r, "exit 0")) << All(r);
+    EXPECT_TRUE(Has(r, std::string("dialog ") + kDialogCaption + " box=0 quit=1")) << All(r);
+}
+
 TEST_F(StartupTest, WithoutAnyDisplayItSaysSoAndExitsWithTwo) {
     const test::ChildResult r = RunProgram({}, false);
     ASSERT_FALSE(r.timedOut) << All(r);
+    EXPECT_EQ(r.exitStatus, 0) << All(r);
     EXPECT_TRUE(Has(r, "exit 2")) << All(r);
     EXPECT_TRUE(Has(r, "stderr zentra-checker: no X display available (DISPLAY is not set or cannot be "
                        "opened)\n"))

@@ -103,7 +103,7 @@ void RecordTextFit(wxWindow* dialog) {
         if (!child->IsShown()) continue;
         const wxSize size = child->GetSize();
         std::string verdict = "ok";
-        if (auto* label = wxDynamicCast(child, wxStaticText)) {
+        if (auto* label = dynamic_cast<wxStaticText*>(child)) {
             wxClientDC dc(label);
             dc.SetFont(label->GetFont());
             const int lineHeight = dc.GetTextExtent("あ").y;
@@ -112,13 +112,13 @@ void RecordTextFit(wxWindow* dialog) {
                 verdict = "CLIPPED needs " + std::to_string(lines) + " lines of " +
                           std::to_string(lineHeight) + " in " + std::to_string(size.y);
             }
-        } else if (wxDynamicCast(child, wxButton) || wxDynamicCast(child, wxCheckBox)) {
+        } else if (dynamic_cast<wxButton*>(child) || dynamic_cast<wxCheckBox*>(child)) {
             // The label plus the least room the toolkit draws around it: a small margin on both
             // sides of a button's label, the tick box and its gap before a check box's label.
             wxClientDC dc(child);
             dc.SetFont(child->GetFont());
             const wxSize text = dc.GetTextExtent(wxControl::RemoveMnemonics(child->GetLabel()));
-            const int around = wxDynamicCast(child, wxButton) ? 2 * 4 : 16 + 4;
+            const int around = dynamic_cast<wxButton*>(child) ? 2 * 4 : 16 + 4;
             if (text.x + around > size.x || text.y > size.y) {
                 verdict = "CLIPPED needs " + std::to_string(text.x + around) + "x" +
                           std::to_string(text.y) + " in " + std::to_string(size.x) + "x" +
@@ -156,23 +156,23 @@ void RecordControls(wxDialog* dialog) {
             continue;
         }
         wxString text = wxControl::RemoveMnemonics(w->GetLabel());
-        if (auto* edit = wxDynamicCast(w, wxTextCtrl)) text = edit->GetValue();
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(w)) text = edit->GetValue();
         Record("control " + std::to_string(c.id) + " shown=" + (w->IsShown() ? "1" : "0") +
                " text=" + Utf8(text));
         wxRect expected = DialogUnits(dialog, c.x, c.y, c.w, c.h);
-        if (wxDynamicCast(w, wxCheckBox)) {
+        if (dynamic_cast<wxCheckBox*>(w)) {
             // A check box may be wider than its place, to the toolkit's least width, never less.
             expected.width = std::max(expected.width, w->GetBestSize().x);
         }
         Record("place " + std::to_string(c.id) + " " + RectText(w->GetRect()) + " " +
                RectText(expected));
-        if (auto* box = wxDynamicCast(w, wxCheckBox)) {
+        if (auto* box = dynamic_cast<wxCheckBox*>(w)) {
             Record("checked " + std::to_string(c.id) + " " + (box->GetValue() ? "1" : "0"));
         }
     }
     for (wxWindow* child : dialog->GetChildren()) {
-        const bool group = wxDynamicCast(child, wxStaticBox) != nullptr;
-        if (!group && !wxDynamicCast(child, wxStaticBitmap)) continue;
+        const bool group = dynamic_cast<wxStaticBox*>(child) != nullptr;
+        if (!group && !dynamic_cast<wxStaticBitmap*>(child)) continue;
         const std::string label = group ? Utf8(child->GetLabel()) : "";
         for (const BoxSpec& b : kBoxes) {
             if ((group ? "group" : "picture") == std::string(b.kind) && label == b.text) {
@@ -184,7 +184,7 @@ void RecordControls(wxDialog* dialog) {
     if (wxWindow* def = dynamic_cast<wxWindow*>(dialog->GetDefaultItem())) {
         Record("default " + std::to_string(def->GetId()));
     }
-    if (auto* report = wxDynamicCast(dialog->FindWindow(1001), wxTextCtrl)) {
+    if (auto* report = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(1001))) {
         const wxFont font = report->GetFont();
         Record(std::string("report multiline=") + (report->IsMultiLine() ? "1" : "0") +
                " editable=" + (report->IsEditable() ? "1" : "0") +
@@ -326,6 +326,7 @@ TEST_F(InformationDialogTest, EachWayOutGivesItsResult) {
         SCOPED_TRACE(c.name);
         const ChildResult r = RunDialog(0, c.infoOnly, {{test::WaitMapped(), test::Pause(2), c.action}});
         ASSERT_FALSE(r.timedOut) << All(r);
+        EXPECT_EQ(r.exitStatus, 0) << All(r);
         EXPECT_TRUE(Has(r, "result " + std::to_string(c.result))) << All(r);
         EXPECT_TRUE(Has(r, "stored 12345")) << All(r);  // nothing stored without the check box
     }
@@ -347,6 +348,7 @@ TEST_F(InformationDialogTest, HiddenDebugButtonDoesNothing) {
         test::ClickControl(2),
     }});
     ASSERT_FALSE(r.timedOut) << All(r);
+    EXPECT_EQ(r.exitStatus, 0) << All(r);
     EXPECT_TRUE(Has(r, "still open 1")) << All(r);
     EXPECT_TRUE(Has(r, "button 4 shown 0")) << All(r);
     EXPECT_TRUE(Has(r, "result 2")) << All(r);
@@ -357,7 +359,7 @@ TEST_F(InformationDialogTest, HiddenDebugButtonDoesNothing) {
 TEST_F(InformationDialogTest, GenericDriverCheckBoxStoresTheChoiceAtOnce) {
     auto storedNow = [](const char* label) {
         return test::Do([label](wxDialog* d) {
-            auto* box = wxDynamicCast(d->FindWindow(4243), wxCheckBox);
+            auto* box = dynamic_cast<wxCheckBox*>(d->FindWindow(4243));
             Record(std::string(label) + " stored " + std::to_string(StoredIndex()) + " box " +
                    (box->GetValue() ? "1" : "0"));
         });
@@ -407,6 +409,7 @@ TEST_F(InformationDialogTest, GenericDriverCheckBoxStoresTheChoiceAtOnce) {
         if (c.file[0] != '\0') Prepare(c.file);
         const ChildResult r = RunDialog(c.debugMode, c.infoOnly, {c.steps});
         ASSERT_FALSE(r.timedOut) << All(r);
+        EXPECT_EQ(r.exitStatus, 0) << All(r);
         for (const std::string& e : c.expected) {
             EXPECT_TRUE(Has(r, e)) << e << "\n" << All(r);
         }
@@ -421,7 +424,7 @@ TEST_F(InformationDialogTest, AboutEntryOpensTheAboutDialog) {
                RectText(DialogUnits(d, 0, 0, 235, 55)));
         Record("about parent " + (d->GetParent() ? Utf8(d->GetParent()->GetLabel()) : std::string("none")));
         for (wxWindow* child : d->GetChildren()) {
-            if (wxDynamicCast(child, wxStaticText) || wxDynamicCast(child, wxButton)) {
+            if (dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxButton*>(child)) {
                 Record("about text " + Utf8(wxControl::RemoveMnemonics(child->GetLabel())) + " " +
                        RectText(child->GetRect()) + " id=" + std::to_string(child->GetId()));
             }
@@ -450,6 +453,7 @@ TEST_F(InformationDialogTest, AboutEntryOpensTheAboutDialog) {
          test::TypeKey("Return")},
     });
     ASSERT_FALSE(r.timedOut) << All(r);
+    EXPECT_EQ(r.exitStatus, 0) << All(r);
     EXPECT_TRUE(Has(r, "about caption Zentra 動作チェックツール")) << All(r);
     EXPECT_TRUE(Has(r, "about parent Zentra 動作チェックツール - インフォメーション")) << All(r);
     EXPECT_TRUE(Has(r, "about icons 3")) << All(r);
