@@ -34,6 +34,32 @@ const GlxAttributeField kGlxAttributeFields[] = {
 };
 const std::size_t kGlxAttributeFieldCount = std::size(kGlxAttributeFields);
 
+GlxConfigAttributes ParseGlxConfigProperties(const std::uint32_t* pairs, std::size_t pairCount) {
+    GlxConfigAttributes a;
+    a.fbconfigId = GLX_DONT_CARE;
+    a.visualId = GLX_DONT_CARE;
+    a.xRenderable = GLX_DONT_CARE;
+    a.xVisualType = GLX_DONT_CARE;
+    for (std::size_t i = 0; i < pairCount; ++i) {
+        const auto tag = static_cast<std::int32_t>(pairs[2 * i]);
+        const auto value = static_cast<std::int32_t>(pairs[2 * i + 1]);
+        if (tag == None) {
+            break;
+        }
+        if (tag == GLX_RGBA) {
+            a.renderType = value != 0 ? GLX_RGBA_BIT : GLX_COLOR_INDEX_BIT;
+            continue;
+        }
+        for (const GlxAttributeField& row : kGlxAttributeFields) {
+            if (row.attribute == tag) {
+                a.*(row.field) = value;
+                break;
+            }
+        }
+    }
+    return a;
+}
+
 namespace {
 
 // A descriptor counts in bytes; GLX sizes beyond that range are clamped rather than wrapped.

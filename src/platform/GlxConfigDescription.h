@@ -3,6 +3,7 @@
 #include "platform/PixelFormatDescriptor.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace zentra::platform {
 
@@ -49,6 +50,15 @@ struct GlxAttributeField {
 // The fbconfig attributes read for every format, in one table (the gatherer loops over it).
 extern const GlxAttributeField kGlxAttributeFields[];
 extern const std::size_t kGlxAttributeFieldCount;
+
+// One fbconfig's attributes from the tag/value pairs that a GLX server sends for it (the reply to
+// GLXGetFBConfigs: `pairCount` pairs, tag then value, values as 32-bit signed), read the way the
+// GLX client library reads them: a later pair overrides an earlier one; GLX_RGBA gives the render
+// type RGBA or colour index, and a GLX_RENDER_TYPE pair after it wins; a None tag ends the list;
+// tags outside kGlxAttributeFields are skipped. An attribute the server leaves out keeps GLX's
+// default: GLX_DONT_CARE for the config and visual ids, X-renderable and the X visual type, zero
+// for everything else. The X visual's own facts (hasVisual and after) are not in the pairs.
+GlxConfigAttributes ParseGlxConfigProperties(const std::uint32_t* pairs, std::size_t pairCount);
 
 // Describes one fbconfig as a pixel format:
 //   double buffer / stereo        GLX_DOUBLEBUFFER / GLX_STEREO

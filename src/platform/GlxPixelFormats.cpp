@@ -1,17 +1,20 @@
 #include "platform/GlxPixelFormats.h"
 
 #include "platform/GlxConfigDescription.h"
+#include "platform/GlxServerConfigs.h"
 #include "platform/X11ErrorTrap.h"
 
 #include <GL/glxext.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace zentra::platform {
 
@@ -66,21 +69,51 @@ private:
     std::vector<Saved> m_saved;
 };
 
-GlxConfigAttributes ReadAttributes(Display* display, GLXFBConfig config) {
-    GlxConfigAttributes attributes;
-    for (std::size_t i = 0; i < kGlxAttributeFieldCount; ++i) {
-        int value = 0;
-        if (glXGetFBConfigAttrib(display, config, kGlxAttributeFields[i].attribute, &value) == Success) {
-            attributes.*(kGlxAttributeFields[i].field) = value;
+// The facts of the X server's visuals that a description takes, by visual id: what
+// glXGetVisualFromFBConfig would return for a config with that GLX_VISUAL_ID, read once from the
+// connection's own copy of the server's visual list (no request).
+class VisualTable {
+public:
+    explicit VisualTable(Display* display) {
+        XVisualInfo wanted{};
+        int count = 0;
+        XVisualInfo* visuals = XGetVisualInfo(display, VisualNoMask, &wanted, &count);
+        for (int i = 0; i < count; ++i) {
+            m_visuals.emplace(visuals[i].visualid, visuals[i]);  // the first of an id, as a lookup by id gives
+        }
+        if (visuals != nullptr) {
+            XFree(visuals);
         }
     }
-    if (XVisualInfo* visual = glXGetVisualFromFBConfig(display, config)) {
+    void Describe(GlxConfigAttributes& attributes) const {
+        const auto found = m_visuals.find(static_cast<VisualID>(static_cast<std::uint32_t>(attributes.visualId)));
+        if (attributes.visualId == 0 || found == m_visuals.end()) {
+            return;
+        }
         attributes.hasVisual = true;
-        attributes.visualClass = visual->c_class;
-        attributes.redMask = visual->red_mask;
-        attributes.greenMask = visual->green_mask;
-        attributes.blueMask = visual->blue_mask;
-        XFree(visual);
+        attributes.visualClass = found->second.c_class;
+        attributes.redMask = found->second.red_mask;
+        attributes.greenMask = found->second.green_mask;
+        attributes.blueMask = found->second.blue_mask;
+    }
+
+private:
+    std::unordered_map<VisualID, XVisualInfo> m_visuals;
+};
+
+// One attribute of one config as the GLX client library reports it; `fallback` when it does not.
+int ClientAttribute(Display* display, GLXFBConfig config, int attribute, int fallback) {
+    int value = 0;
+    return glXGetFBConfigAttrib(display, config, attribute, &value) == Success ? value : fallback;
+}
+
+// A config's attributes asked of the client library one by one (each call a round through the
+// GLX dispatch): the way for a config that the server's list does not account for.
+GlxConfigAttributes ClientAttributes(Display* display, GLXFBConfig config) {
+    GlxConfigAttributes attributes;
+    for (std::size_t i = 0; i < kGlxAttributeFieldCount; ++i) {
+        attributes.*(kGlxAttributeFields[i].field) =
+            ClientAttribute(display, config, kGlxAttributeFields[i].attribute, 0);
     }
     return attributes;
 }
@@ -192,10 +225,27 @@ void GlxPixelFormats::AddFormats(int connectionIndex, bool servedBySoftware) {
         GlxConfigAttributes attributes;
         int configIndex;
     };
+    // The attributes of all configs come from the server in one request; the client library is
+    // asked only which config a handle is (its id) and, where the server offers auxiliary buffers,
+    // how many the client's driver really gives. Numbers and descriptions are those the client's
+    // own per-config answers give.
+    const auto server = QueryServerFbconfigs(connection.display, m_screen);
+    const VisualTable visuals(connection.display);
     std::vector<Item> items;
     items.reserve(static_cast<std::size_t>(connection.configCount));
     for (int i = 0; i < connection.configCount; ++i) {
-        items.push_back({ReadAttributes(connection.display, connection.configs[i]), i});
+        const GLXFBConfig config = connection.configs[i];
+        const GlxConfigAttributes* fromServer = nullptr;
+        if (server) {
+            const auto known = server->find(ClientAttribute(connection.display, config, GLX_FBCONFIG_ID, 0));
+            fromServer = known != server->end() ? &known->second : nullptr;
+        }
+        GlxConfigAttributes attributes = fromServer ? *fromServer : ClientAttributes(connection.display, config);
+        if (fromServer && attributes.auxBuffers != 0) {
+            attributes.auxBuffers = ClientAttribute(connection.display, config, GLX_AUX_BUFFERS, 0);
+        }
+        visuals.Describe(attributes);
+        items.push_back({attributes, i});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         return a.attributes.fbconfigId < b.attributes.fbconfigId;

@@ -6,6 +6,7 @@
 #include <GL/glx.h>
 #include <X11/X.h>
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -149,6 +150,80 @@ TEST(GlxConfigDescription, PixelTypeBitsShiftsAndLayers) {
     d = DescribeGlxConfig(huge, false);
     EXPECT_EQ(d.cAccumBits, 255);
     EXPECT_EQ(d.cDepthBits, 255);
+}
+
+// What ParseGlxConfigProperties gives for a server that sends nothing.
+GlxConfigAttributes Omitted() {
+    GlxConfigAttributes a;
+    a.fbconfigId = a.visualId = a.xRenderable = a.xVisualType = GLX_DONT_CARE;
+    return a;
+}
+
+void ExpectSameAttributes(const GlxConfigAttributes& actual, const GlxConfigAttributes& expected) {
+    using zentra::platform::kGlxAttributeFieldCount;
+    using zentra::platform::kGlxAttributeFields;
+    for (std::size_t i = 0; i < kGlxAttributeFieldCount; ++i) {
+        EXPECT_EQ(actual.*(kGlxAttributeFields[i].field), expected.*(kGlxAttributeFields[i].field))
+            << "attribute 0x" << std::hex << kGlxAttributeFields[i].attribute;
+    }
+    EXPECT_FALSE(actual.hasVisual);
+    EXPECT_EQ(actual.visualClass, 0);
+    EXPECT_EQ(actual.redMask | actual.greenMask | actual.blueMask, 0UL);
+}
+
+TEST(GlxConfigDescription, ServerPropertyListsAreReadAsTheGlxClientReadsThem) {
+    using zentra::platform::ParseGlxConfigProperties;
+    constexpr std::uint32_t kSwapMethod = 0x8060;  // sent by X servers, not read here
+    constexpr std::uint32_t kMinusOne = 0xFFFFFFFFu;
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> pairs;
+        void (*expect)(GlxConfigAttributes&);  // changes from Omitted()
+    };
+    const Case cases[] = {
+        {"nothing sent: GLX defaults", {}, [](GlxConfigAttributes&) {}},
+        {"an X server's usual list",
+         {GLX_VISUAL_ID, 0x21, GLX_FBCONFIG_ID, 0x5A, GLX_X_RENDERABLE, 1, GLX_RGBA, 1, GLX_RENDER_TYPE,
+          GLX_RGBA_BIT, GLX_DOUBLEBUFFER, 1, GLX_STEREO, 0, GLX_BUFFER_SIZE, 32, GLX_LEVEL, 0, GLX_AUX_BUFFERS, 0,
+          GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, GLX_ACCUM_RED_SIZE, 16,
+          GLX_ACCUM_GREEN_SIZE, 16, GLX_ACCUM_BLUE_SIZE, 16, GLX_ACCUM_ALPHA_SIZE, 16, GLX_DEPTH_SIZE, 24,
+          GLX_STENCIL_SIZE, 8, GLX_X_VISUAL_TYPE, GLX_TRUE_COLOR, GLX_CONFIG_CAVEAT, GLX_NONE, GLX_DRAWABLE_TYPE,
+          GLX_WINDOW_BIT | GLX_PBUFFER_BIT, kSwapMethod, 0, GLX_SAMPLES, 4},
+         [](GlxConfigAttributes& a) {
+             a.visualId = 0x21;
+             a.fbconfigId = 0x5A;
+             a.xRenderable = 1;
+             a.renderType = GLX_RGBA_BIT;
+             a.doubleBuffer = 1;
+             a.bufferSize = 32;
+             a.redSize = a.greenSize = a.blueSize = a.alphaSize = 8;
+             a.accumRedSize = a.accumGreenSize = a.accumBlueSize = a.accumAlphaSize = 16;
+             a.depthSize = 24;
+             a.stencilSize = 8;
+             a.xVisualType = GLX_TRUE_COLOR;
+             a.drawableType = GLX_WINDOW_BIT | GLX_PBUFFER_BIT;
+         }},
+        {"GLX_RGBA false: colour index", {GLX_RGBA, 0}, [](GlxConfigAttributes& a) { a.renderType = GLX_COLOR_INDEX_BIT; }},
+        {"GLX_RGBA after the render type overrides it",
+         {GLX_RENDER_TYPE, GLX_RGBA_BIT | GLX_COLOR_INDEX_BIT, GLX_RGBA, 1},
+         [](GlxConfigAttributes& a) { a.renderType = GLX_RGBA_BIT; }},
+        {"a repeated tag: the later value", {GLX_DEPTH_SIZE, 16, GLX_DEPTH_SIZE, 24},
+         [](GlxConfigAttributes& a) { a.depthSize = 24; }},
+        {"None ends the list", {GLX_RED_SIZE, 5, 0 /* None */, 0, GLX_GREEN_SIZE, 6},
+         [](GlxConfigAttributes& a) { a.redSize = 5; }},
+        {"unknown tags keep the pairs in step", {GLX_SAMPLES, GLX_STENCIL_SIZE, kSwapMethod, 7, GLX_STENCIL_SIZE, 1},
+         [](GlxConfigAttributes& a) { a.stencilSize = 1; }},
+        {"values are signed", {GLX_LEVEL, kMinusOne, GLX_VISUAL_ID, 0}, [](GlxConfigAttributes& a) {
+             a.level = -1;
+             a.visualId = 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlxConfigAttributes expected = Omitted();
+        c.expect(expected);
+        ExpectSameAttributes(ParseGlxConfigProperties(c.pairs.data(), c.pairs.size() / 2), expected);
+    }
 }
 
 TEST(GlxConfigDescription, AttributeTableNamesEachAttributeAndFieldOnce) {

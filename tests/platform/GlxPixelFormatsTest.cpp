@@ -2,7 +2,9 @@
 // GoogleTest comes before the X headers, whose macros (None, Bool, ...) clash with it.
 #include <gtest/gtest.h>
 
+#include "platform/GlxConfigDescription.h"
 #include "platform/GlxPixelFormats.h"
+#include "platform/GlxServerConfigs.h"
 #include "platform/GlxWindowTarget.h"
 #include "platform/GlxTestSupport.h"
 
@@ -132,6 +134,65 @@ TEST_F(GlxFormatsOnDisplay, SoftwareFormatsComeAfterTheDisplaysOwnWhenAskedFor) 
         }
     }
     EXPECT_EQ(std::getenv("LIBGL_ALWAYS_SOFTWARE"), nullptr) << "the variable is restored";
+}
+
+// A config's attributes and visual as the GLX client library reports them, one call each.
+GlxConfigAttributes ClientAttributes(Display* display, GLXFBConfig config) {
+    GlxConfigAttributes a;
+    for (std::size_t i = 0; i < kGlxAttributeFieldCount; ++i) {
+        a.*(kGlxAttributeFields[i].field) = Attribute(display, config, kGlxAttributeFields[i].attribute);
+    }
+    if (XVisualInfo* visual = glXGetVisualFromFBConfig(display, config)) {
+        a.hasVisual = true;
+        a.visualClass = visual->c_class;
+        a.redMask = visual->red_mask;
+        a.greenMask = visual->green_mask;
+        a.blueMask = visual->blue_mask;
+        XFree(visual);
+    }
+    return a;
+}
+
+// The formats are gathered from the server's list in one request; each must still be exactly what
+// the client library's own per-config answers describe, with the client's set of configs. Under
+// softpipe the server lists configs the client does not offer, which the list must leave out.
+TEST(GlxFormatsGathering, EachFormatIsWhatTheClientLibraryReportsForItsConfig) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under scripts/with-xvfb.sh";
+    for (const char* driver : {"llvmpipe", "softpipe"}) {
+        SCOPED_TRACE(driver);
+        test::ScopedEnv env("GALLIUM_DRIVER", driver);
+        const std::unique_ptr<GlxPixelFormats> formats = GlxPixelFormats::Open(nullptr, SoftwareFormats::kAlways);
+        ASSERT_NE(formats, nullptr);
+        int clientCounts[2] = {0, 0};
+        for (int n = 1; n <= formats->Count(); ++n) {
+            SCOPED_TRACE("format " + std::to_string(n));
+            const GlxFormat& f = *formats->Format(n);
+            Display* display = formats->ConnectionOf(n);
+            ASSERT_NE(display, nullptr);
+            ++clientCounts[f.fromSoftwareConnection ? 1 : 0];
+            const GlxConfigAttributes a = ClientAttributes(display, formats->ConfigOf(n));
+            EXPECT_EQ(f.fbconfigId, a.fbconfigId);
+            EXPECT_EQ(f.visualId, a.hasVisual ? static_cast<unsigned long>(a.visualId) : 0UL);
+            const PixelFormatDescriptor expected = DescribeGlxConfig(a, true);
+            EXPECT_EQ(0, std::memcmp(&f.descriptor, &expected, sizeof expected));
+        }
+        Display* displays[2] = {formats->XDisplay(), formats->ConnectionOf(formats->Count())};
+        ASSERT_NE(displays[0], displays[1]);
+        for (int c = 0; c < 2; ++c) {
+            int count = 0;
+            GLXFBConfig* configs = glXGetFBConfigs(displays[c], formats->Screen(), &count);
+            EXPECT_EQ(clientCounts[c], count) << "connection " << c;
+            const auto server = QueryServerFbconfigs(displays[c], formats->Screen());
+            ASSERT_TRUE(server.has_value());
+            for (int i = 0; i < count; ++i) {
+                EXPECT_EQ(server->count(Attribute(displays[c], configs[i], GLX_FBCONFIG_ID)), 1u) << i;
+            }
+            if (std::string(driver) == "softpipe") {
+                EXPECT_GT(server->size(), static_cast<std::size_t>(count)) << "the server lists more than softpipe";
+            }
+            XFree(configs);
+        }
+    }
 }
 
 struct Rgb {
