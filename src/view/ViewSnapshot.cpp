@@ -47,14 +47,19 @@ wxImage ReadWindowPicture(C3DModelView& view) {
     if (canvas == nullptr || canvas->GetXWindow() == 0) {
         return wxImage();
     }
-    const wxSize size = canvas->GetClientSize();
-    if (size.GetWidth() <= 0 || size.GetHeight() <= 0) {
-        return wxImage();
-    }
     glFinish();
     Display* display = wxGetX11Display();
     XSync(display, False);
     platform::X11ErrorTrap trap(display);
+    // The X window's own size: the toolkit may not have passed a new size on to the server yet.
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, static_cast<Window>(canvas->GetXWindow()), &attributes) == 0) {
+        return wxImage();
+    }
+    const wxSize size(attributes.width, attributes.height);
+    if (size.GetWidth() <= 0 || size.GetHeight() <= 0) {
+        return wxImage();
+    }
     XImage* ximage = XGetImage(display, static_cast<Window>(canvas->GetXWindow()), 0, 0,
                                static_cast<unsigned>(size.GetWidth()), static_cast<unsigned>(size.GetHeight()),
                                AllPlanes, ZPixmap);

@@ -1,0 +1,562 @@
+#include "ViewTestSupport.h"
+
+#include "check/PixelFormatRule.h"
+#include "navigation/ViewCamera.h"
+#include "platform/GlxPixelFormats.h"
+#include "view/TestScene.h"
+#include "view/ViewSnapshot.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/utils.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+using zentra::test::NearColour;
+using zentra::test::Rgb;
+namespace v = zentra::view;
+namespace nav = zentra::navigation;
+
+namespace {
+
+class C3DModelViewTest : public zentra::test::ViewTest {
+protected:
+    // Colour of the default background gradient at client row y (top-left origin).
+    Rgb GradientAt(int y) const {
+        const double t = (m_view->m_nClientHeight - y - 0.5) / m_view->m_nClientHeight;
+        const auto mix = [t](int bottom, int top) { return static_cast<int>(std::lround(bottom + (top - bottom) * t)); };
+        return Rgb{mix(152, 230), mix(152, 230), mix(230, 230)};
+    }
+
+    static C3DVector Position(const double p[3]) { return C3DVector(p[0], p[1], p[2]); }
+
+    // A point of sphere B's disc that none of the outlines around it crosses (the nearest corner
+    // of the outline cube projects onto the sphere's centre).
+    wxPoint SphereBSample() const {
+        const wxPoint c = PixelOf(Position(v::kSphereBPosition));
+        return wxPoint(c.x - 7, c.y + 9);
+    }
+};
+
+bool Pinkish(const Rgb& c) {
+    return c.r > 150 && c.r > c.g + 15 && std::abs(c.g - c.b) < 12;
+}
+bool Greenish(const Rgb& c) {
+    return c.g > c.r + 30 && c.g > c.b + 15;
+}
+bool Cyanish(const Rgb& c) {
+    return c.g > c.r + 15 && c.b > c.r + 15 && std::abs(c.g - c.b) < 25;
+}
+
+}  // namespace
+
+TEST_F(C3DModelViewTest, ConstructorDefaults) {
+    C3DModelView view;
+    EXPECT_EQ(view.m_nPixelFormat, -1);
+    EXPECT_EQ(view.m_hGLRC, nullptr);
+    EXPECT_EQ(view.m_nListBase, 0u);
+    EXPECT_EQ(view.m_bRebuildLists, 1);
+    EXPECT_EQ(view.m_bTestScene, 1);
+    EXPECT_EQ(view.m_nAlpha, 254u);
+    EXPECT_EQ(view.m_crBackTop, 0xE6E6E6u);
+    EXPECT_EQ(view.m_crBackBottom, 0xE69898u);
+    EXPECT_EQ(view.m_dwDrawFlags, 0xFF0003u);
+    EXPECT_EQ(view.m_nDisplayMode, 1);
+    EXPECT_EQ(view.m_dViewRadius, 1.0);
+    EXPECT_EQ(view.m_dZoomFactor, 1.0);
+    EXPECT_EQ(view.m_matWorldToWindow.m_nLinearType, MAT_LINEAR_ZERO);
+    EXPECT_EQ(view.m_vViewDir.m_dX, -0.577);
+    EXPECT_EQ(view.m_vScreenRight.m_dY, 0.707);
+    EXPECT_EQ(view.m_nTimerInterval, 50);
+    EXPECT_EQ(view.m_nFrameTime, -1);
+    EXPECT_EQ(view.m_bAnimate, 1);
+    EXPECT_EQ(view.m_bDrawTest, 1);
+}
+
+TEST_F(C3DModelViewTest, ContextTakesTheAutomaticFormatAndClassifiesTheSoftwareRenderer) {
+    testing::internal::CaptureStderr();
+    Open(TestEnvironment());
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
+    ASSERT_NE(m_view->m_hGLRC, nullptr);
+    EXPECT_NE(m_view->m_nListBase, 0u);
+
+    auto formats = zentra::platform::GlxPixelFormats::Attach(wxGetX11Display(), DefaultScreen(wxGetX11Display()));
+    ASSERT_NE(formats, nullptr);
+    zentra::check::PixelFormatRequest request;
+    request.storedIndex = -1;
+    const zentra::check::PixelFormatChoice choice = zentra::check::ChoosePixelFormat(formats->Descriptors(), request);
+    EXPECT_EQ(m_view->m_nPixelFormat, choice.number);
+    EXPECT_EQ(m_view->m_pfd.dwFlags, choice.descriptor.dwFlags);
+    EXPECT_EQ(m_view->m_pfd.cDepthBits, choice.descriptor.cDepthBits);
+
+    // llvmpipe is the system's software renderer: class 1, back-buffer drawing.
+    EXPECT_EQ(m_view->m_nOpenGL_ICD, v::ICD_GENERIC);
+    EXPECT_EQ(m_view->m_dwDrawBuffer, v::DRAWBUFFER_BACK);
+    EXPECT_NE(diagnostics.find("■C3DModelView::InitOpenGL■ GLレンダラー=[llvmpipe"), std::string::npos) << diagnostics;
+    EXPECT_NE(diagnostics.find("]\r\n\tm_nOpenGL_ICD=1, m_dwDrawBuffer=0002\r\n"), std::string::npos) << diagnostics;
+    EXPECT_TRUE(m_warnings.empty());
+    EXPECT_EQ(m_view->m_nViewport[2], 400);
+    EXPECT_EQ(m_view->m_nViewport[3], 300);
+}
+
+TEST_F(C3DModelViewTest, DrawBufferAndSwapFollowTheModeAndTheFormat) {
+    auto formats = zentra::platform::GlxPixelFormats::Attach(wxGetX11Display(), DefaultScreen(wxGetX11Display()));
+    ASSERT_NE(formats, nullptr);
+    int singleBuffered = 0;
+    for (int n = 1; n <= formats->Count(); ++n) {
+        const auto& d = formats->Format(n)->descriptor;
+        if ((d.dwFlags & zentra::PFD_DOUBLEBUFFER) == 0 && (d.dwFlags & zentra::PFD_DRAW_TO_WINDOW) != 0 &&
+            formats->Format(n)->visualId != 0 && d.cColorBits >= 24 && d.cDepthBits >= 16) {
+            singleBuffered = n;
+            break;
+        }
+    }
+    ASSERT_NE(singleBuffered, 0) << "the display offers no single-buffered window format";
+
+    struct Case {
+        const char* name;
+        int setting;
+        int storedFormat;
+        std::uint32_t mode;
+        GLint drawBuffer;
+        int swapsPerFrame;
+    } const cases[] = {
+        {"default", -1, -1, 2, GL_BACK, 1},
+        {"setting 1", 1, -1, 1, GL_FRONT, 0},
+        {"setting 0", 0, -1, 2, GL_BACK, 1},
+        {"single-buffered format", -1, singleBuffered, 2, GL_FRONT, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        v::ViewEnvironment environment = TestEnvironment();
+        environment.drawBufferSetting = [&c] { return c.setting; };
+        environment.pixelFormatIndex = [&c] { return c.storedFormat; };
+        Open(environment);
+        if (c.storedFormat > 0) {
+            EXPECT_EQ(m_view->m_nPixelFormat, c.storedFormat);
+            EXPECT_EQ(m_view->m_pfd.dwFlags & zentra::PFD_DOUBLEBUFFER, 0u);
+        }
+        EXPECT_EQ(m_view->m_dwDrawBuffer, c.mode);
+        m_view->swaps = 0;
+        const wxImage picture = Draw(3);
+        EXPECT_EQ(m_view->swaps, 3 * c.swapsPerFrame);
+        GLint drawBuffer = 0;
+        glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+        EXPECT_EQ(drawBuffer, c.drawBuffer);
+        // Whatever the buffer, the window shows the frame.
+        EXPECT_TRUE(NearColour(At(picture, 398, 0), GradientAt(0), 3));
+        EXPECT_TRUE(Pinkish(At(picture, PixelOf(Position(v::kSphereAPosition)))));
+        Close();
+    }
+}
+
+TEST_F(C3DModelViewTest, BackgroundIsAVerticalGradientOrThePlainClearColour) {
+    Open(TestEnvironment());
+    const wxImage picture = Draw();
+    const int x = 396;  // right edge: no part of the scene there
+    for (const int y : {0, 1, 75, 150, 225, 298, 299}) {
+        EXPECT_TRUE(NearColour(At(picture, x, y), GradientAt(y), 2)) << "row " << y;
+    }
+    EXPECT_TRUE(NearColour(At(picture, x, 299), Rgb{152, 152, 230}, 2));
+    EXPECT_TRUE(NearColour(At(picture, x, 0), Rgb{230, 230, 230}, 2));
+
+    m_view->m_crBackTop = 0x336699;  // red 0x99, green 0x66, blue 0x33
+    m_view->m_crBackBottom = 0x336699;
+    const wxImage plain = Draw();
+    for (const int y : {0, 150, 299}) {
+        EXPECT_TRUE(NearColour(At(plain, x, y), Rgb{0x99, 0x66, 0x33}, 0)) << "row " << y;
+    }
+}
+
+TEST_F(C3DModelViewTest, EachPartOfTheSceneShowsItsMaterialWhereItProjects) {
+    Open(TestEnvironment());
+    const wxImage picture = Draw();
+    const Rgb sphereA = At(picture, PixelOf(Position(v::kSphereAPosition)));
+    const Rgb sphereB = At(picture, SphereBSample());
+    // Cube A shows its inner faces; sample a little below its centre.
+    wxPoint cubeAPoint = PixelOf(Position(v::kCubeAPosition));
+    cubeAPoint.y += 8;
+    const Rgb cubeA = At(picture, cubeAPoint);
+    EXPECT_TRUE(Pinkish(sphereA)) << sphereA.r << "," << sphereA.g << "," << sphereA.b;
+    EXPECT_TRUE(Greenish(sphereB)) << sphereB.r << "," << sphereB.g << "," << sphereB.b;
+    EXPECT_TRUE(Cyanish(cubeA)) << cubeA.r << "," << cubeA.g << "," << cubeA.b;
+    // The default view: z up the screen, x to the lower right, y to the upper right.
+    const C3DVector c(m_view->m_dCenter);
+    const wxPoint o = PixelOf(c);
+    const wxPoint px = PixelOf(c + C3DVector(10, 0, 0));
+    const wxPoint py = PixelOf(c + C3DVector(0, 10, 0));
+    const wxPoint pz = PixelOf(c + C3DVector(0, 0, 10));
+    EXPECT_GT(px.x, o.x);
+    EXPECT_GT(px.y, o.y);
+    EXPECT_GT(py.x, o.x);
+    EXPECT_LT(py.y, o.y);
+    EXPECT_NEAR(pz.x, o.x, 1);
+    EXPECT_LT(pz.y, o.y);
+    EXPECT_NEAR(std::atan2(px.y - o.y, px.x - o.x) * 180.0 / M_PI, 30.0, 2.0);
+}
+
+TEST_F(C3DModelViewTest, CubeBIsTranslucentWhileBlendingIsOn) {
+    Open(TestEnvironment());
+    const wxPoint centre = PixelOf(Position(v::kCubeBPosition));
+    const Rgb translucent = At(Draw(), centre);
+    m_view->m_nAlpha = 255;
+    const Rgb opaque = At(Draw(), centre);
+    // Opaque: the lit dark red material alone. Translucent: the blue background shows through.
+    EXPECT_GT(opaque.r, opaque.g + 20) << opaque.r << "," << opaque.g << "," << opaque.b;
+    EXPECT_LT(opaque.b, 80);
+    EXPECT_GT(translucent.b, opaque.b + 60) << translucent.r << "," << translucent.g << "," << translucent.b;
+    EXPECT_GT(translucent.r, translucent.g + 10);
+}
+
+TEST_F(C3DModelViewTest, AxisTriadSitsInTheLowerLeftCornerAndTurnsWithTheView) {
+    Open(TestEnvironment());
+    const wxImage picture = Draw();
+    const int h = m_view->m_nClientHeight;
+    // Anchor (48, 48) from the lower-left corner: the ball where the axes start (dark, not the
+    // light background).
+    const Rgb anchor = At(picture, 48, h - 1 - 48);
+    EXPECT_LT(anchor.r, 60) << anchor.r << "," << anchor.g << "," << anchor.b;
+    EXPECT_LT(anchor.g, 60);
+    // x to the lower right, y to the upper right (30 degrees), z straight up.
+    const Rgb xAxis = At(picture, 48 + 17, h - 1 - 48 + 10);
+    const Rgb yAxis = At(picture, 48 + 17, h - 1 - 48 - 10);
+    const Rgb zAxis = At(picture, 48, h - 1 - 48 - 20);
+    EXPECT_GT(xAxis.r, xAxis.g + 60) << xAxis.r << "," << xAxis.g << "," << xAxis.b;
+    EXPECT_GT(xAxis.r, xAxis.b + 60);
+    EXPECT_GT(yAxis.g, yAxis.r + 60) << yAxis.r << "," << yAxis.g << "," << yAxis.b;
+    EXPECT_GT(zAxis.b, zAxis.r + 60) << zAxis.r << "," << zAxis.g << "," << zAxis.b;
+    EXPECT_GT(zAxis.b, zAxis.g + 60);
+
+    // Without bit 0 of the draw flags the corner is plain background.
+    m_view->m_dwDrawFlags = 0xFF0002;
+    const wxImage without = Draw();
+    EXPECT_TRUE(NearColour(At(without, 48, h - 1 - 48), GradientAt(h - 1 - 48), 2));
+
+    // A quarter turn about the viewing axis turns the triad with the scene: z now points left.
+    m_view->m_dwDrawFlags = 0xFF0003;
+    m_view->RotateView(0.0, 0.0, 90.0);
+    const wxImage turned = Draw();
+    const Rgb zTurned = At(turned, 48 - 20, h - 1 - 48);
+    EXPECT_GT(zTurned.b, zTurned.r + 60) << zTurned.r << "," << zTurned.g << "," << zTurned.b;
+}
+
+TEST_F(C3DModelViewTest, MaskCommandsToggleFacesPointsAndLines) {
+    Open(TestEnvironment());
+    const wxPoint sphereA = PixelOf(Position(v::kSphereAPosition));
+    const wxPoint sphereB = SphereBSample();
+    const C3DVector outline = Position(v::kOutlinePosition);
+    // Corner 7 of the outline cube (-5, 5, 5): a point, and the end of three outline edges.
+    const wxPoint corner = PixelOf(outline + C3DVector(v::kCubeACorners[7]));
+    const wxPoint wireSphere = PixelOf(Position(v::kWireSpherePosition));
+
+    const auto command = [this](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_view);
+        ASSERT_TRUE(m_view->GetEventHandler()->ProcessEvent(event));
+        EXPECT_EQ(m_view->m_bRebuildLists, 1);
+    };
+    const auto checked = [this](int id) {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(m_view);
+        m_view->GetEventHandler()->ProcessEvent(event);
+        return event.GetSetChecked() && event.GetChecked();
+    };
+    const auto greyNear = [](const wxImage& image, const wxPoint& p, int radius) {
+        int grey = 0;
+        for (int dy = -radius; dy <= radius; ++dy) {
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const Rgb c = At(image, p.x + dx, p.y + dy);
+                if (std::abs(c.r - 128) <= 6 && std::abs(c.g - 128) <= 6 && std::abs(c.b - 128) <= 6) {
+                    ++grey;
+                }
+            }
+        }
+        return grey;
+    };
+
+    EXPECT_TRUE(checked(v::kCmdShowVertex));
+    EXPECT_TRUE(checked(v::kCmdShowLine));
+    EXPECT_TRUE(checked(v::kCmdShowFace));
+    const wxImage all = Draw();
+    EXPECT_GT(greyNear(all, wireSphere, 20), 40);
+
+    command(v::kCmdShowFace);
+    EXPECT_EQ(m_view->m_bShowFace, 0);
+    EXPECT_FALSE(checked(v::kCmdShowFace));
+    const wxImage noFaces = Draw();
+    EXPECT_TRUE(NearColour(At(noFaces, sphereA), GradientAt(sphereA.y), 2));
+    EXPECT_TRUE(NearColour(At(noFaces, sphereB), GradientAt(sphereB.y), 2));
+    EXPECT_GT(greyNear(noFaces, wireSphere, 20), 40);  // lines and points stay
+
+    command(v::kCmdShowLine);
+    EXPECT_FALSE(checked(v::kCmdShowLine));
+    const wxImage pointsOnly = Draw();
+    EXPECT_EQ(greyNear(pointsOnly, wireSphere, 20), 0);
+    EXPECT_GT(greyNear(pointsOnly, corner, 1), 4);  // the 4-pixel point
+
+    command(v::kCmdShowVertex);
+    EXPECT_FALSE(checked(v::kCmdShowVertex));
+    const wxImage nothing = Draw();
+    EXPECT_EQ(greyNear(nothing, corner, 3), 0);
+    EXPECT_TRUE(NearColour(At(nothing, corner), GradientAt(corner.y), 2));
+    // The triad stays.
+    const int h = m_view->m_nClientHeight;
+    EXPECT_LT(At(nothing, 48, h - 1 - 48).r, 30);
+
+    command(v::kCmdShowFace);
+    EXPECT_TRUE(checked(v::kCmdShowFace));
+    EXPECT_TRUE(Pinkish(At(Draw(), sphereA)));
+}
+
+TEST_F(C3DModelViewTest, InitialCameraIsTheFittedIsometricView) {
+    Open(TestEnvironment());
+    EXPECT_DOUBLE_EQ(m_view->m_dCenter[0], 0.0);
+    EXPECT_DOUBLE_EQ(m_view->m_dCenter[1], 0.0);
+    EXPECT_DOUBLE_EQ(m_view->m_dCenter[2], 22.5);
+    EXPECT_DOUBLE_EQ(m_view->m_dViewRadius, std::sqrt(2425.0) / 2.0);
+    EXPECT_DOUBLE_EQ(m_view->m_dZoomFactor, 1.0);
+    const double s3 = 1.0 / std::sqrt(3.0);
+    const double s2 = 1.0 / std::sqrt(2.0);
+    EXPECT_NEAR(m_view->m_vViewDir.m_dX, -s3, 1e-6);
+    EXPECT_NEAR(m_view->m_vViewDir.m_dY, s3, 1e-6);
+    EXPECT_NEAR(m_view->m_vViewDir.m_dZ, -s3, 1e-6);
+    EXPECT_NEAR(m_view->m_vScreenRight.m_dX, s2, 1e-6);
+    EXPECT_NEAR(m_view->m_vScreenRight.m_dY, s2, 1e-6);
+    EXPECT_NEAR(m_view->m_vScreenRight.m_dZ, 0.0, 1e-6);
+    EXPECT_NEAR(m_view->m_vViewDir.Dot(m_view->m_vScreenRight), 0.0, 1e-15);
+
+    // A second fit changes nothing.
+    double before[16];
+    std::copy(std::begin(m_view->m_dModelView), std::end(m_view->m_dModelView), before);
+    m_view->FitView();
+    EXPECT_DOUBLE_EQ(m_view->m_dCenter[2], 22.5);
+    EXPECT_DOUBLE_EQ(m_view->m_dViewRadius, std::sqrt(2425.0) / 2.0);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_DOUBLE_EQ(m_view->m_dModelView[i], before[i]) << i;
+    }
+
+    // A translation loaded by other code is dropped by the fit; the rotation stays.
+    ASSERT_TRUE(m_view->MakeCurrent(true));
+    glMatrixMode(GL_MODELVIEW);
+    glTranslated(3.0, -4.0, 5.0);
+    m_view->FitView();
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_NEAR(m_view->m_dModelView[i], before[i], 1e-12) << i;
+    }
+    EXPECT_EQ(m_view->m_dModelView[12], 0.0);
+    EXPECT_EQ(m_view->m_dModelView[13], 0.0);
+    EXPECT_EQ(m_view->m_dModelView[14], 0.0);
+    GLdouble inContext[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, inContext);
+    EXPECT_EQ(inContext[12], 0.0);
+
+    // Client centre and pixel (0, 0).
+    C3DPoint model;
+    ASSERT_TRUE(m_view->ScreenToModel(wxPoint(200, 150), model));
+    EXPECT_NEAR(model.m_dX, 0.0, 1e-9);
+    EXPECT_NEAR(model.m_dY, 0.0, 1e-9);
+    EXPECT_NEAR(model.m_dZ, 22.5, 1e-9);
+    ASSERT_TRUE(m_view->ScreenToModel(wxPoint(0, 0), model));
+    const C3DVector ndc = m_view->m_matWorldToWindow.Transform(model);
+    EXPECT_NEAR(ndc.m_dX, -1.0, 1e-9);
+    EXPECT_NEAR(ndc.m_dY, 1.0, 1e-9);
+    EXPECT_NEAR(ndc.m_dZ, 0.0, 1e-9);
+}
+
+TEST_F(C3DModelViewTest, RotationsTurnAboutTheViewCentre) {
+    Open(TestEnvironment());
+    const C3DVector centre(m_view->m_dCenter);
+    const C3DVector right = centre + m_view->m_vScreenRight * 10.0;
+    const C3DVector nearest = centre - m_view->m_vViewDir * 10.0;
+    const double scale = m_view->m_matWorldToWindow.Transform(right).m_dX;  // NDC x of 10 units
+    ASSERT_GT(scale, 0.0);
+
+    // (0, 0, 90): a quarter turn counter-clockwise on the screen: right goes up.
+    // OpenGL keeps the matrices in single precision.
+    constexpr double kTolerance = 1e-6;
+    m_view->RotateView(0.0, 0.0, 90.0);
+    C3DVector n = m_view->m_matWorldToWindow.Transform(right);
+    EXPECT_NEAR(n.m_dX, 0.0, kTolerance);
+    EXPECT_NEAR(n.m_dY, scale * 4.0 / 3.0, kTolerance);  // NDC units of a 400 x 300 client
+    m_view->RotateView(0.0, 0.0, -90.0);
+
+    // (90, 0, 0): what was nearest moves to the right of the centre, what was right to the back.
+    m_view->RotateView(90.0, 0.0, 0.0);
+    n = m_view->m_matWorldToWindow.Transform(nearest);
+    EXPECT_NEAR(n.m_dX, scale, kTolerance);
+    EXPECT_NEAR(n.m_dY, 0.0, kTolerance);
+    n = m_view->m_matWorldToWindow.Transform(right);
+    EXPECT_NEAR(n.m_dX, 0.0, kTolerance);
+    EXPECT_NEAR(n.m_dY, 0.0, kTolerance);
+    EXPECT_LT(n.m_dZ, 0.0);
+    // The centre stays where it was.
+    n = m_view->m_matWorldToWindow.Transform(centre);
+    EXPECT_NEAR(n.m_dX, 0.0, 1e-12);
+    EXPECT_NEAR(n.m_dY, 0.0, 1e-12);
+
+    // Moving the centre.
+    m_view->MoveCenter(1.0, 2.0, 3.0);
+    EXPECT_DOUBLE_EQ(m_view->m_dCenter[0], -1.0);
+    EXPECT_DOUBLE_EQ(m_view->m_dCenter[1], -2.0);
+    EXPECT_DOUBLE_EQ(m_view->m_dCenter[2], 19.5);
+}
+
+TEST_F(C3DModelViewTest, SizeChangesKeepTheClientSizeViewportAndProjection) {
+    Open(TestEnvironment());
+    struct Case {
+        int width, height;
+        double ax, ay;
+    } const cases[] = {{800, 600, 4.0 / 3.0, 1.0}, {600, 800, 1.0, 4.0 / 3.0}, {500, 500, 1.0, 1.0}};
+    const double r = m_view->m_dViewRadius;
+    const double d = std::min(50.0 * r, 1000.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        Resize(c.width, c.height);
+        ASSERT_EQ(m_view->m_nClientWidth, c.width);
+        ASSERT_EQ(m_view->m_nClientHeight, c.height);
+        EXPECT_EQ(m_view->m_nViewport[2], c.width);
+        EXPECT_EQ(m_view->m_nViewport[3], c.height);
+        // OpenGL keeps its matrices in single precision.
+        EXPECT_NEAR(m_view->m_dProjection[0] * c.ax * r, 1.0, 1e-6);
+        EXPECT_NEAR(m_view->m_dProjection[5] * c.ay * r, 1.0, 1e-6);
+        EXPECT_NEAR(m_view->m_dProjection[10] * d, 1.0, 1e-6);  // near +D, far -D
+        EXPECT_EQ(m_view->GetGLWindow()->GetClientSize(), wxSize(c.width, c.height));
+    }
+    // The frame drawn at the new size fills it.
+    const wxImage picture = Draw();
+    ASSERT_TRUE(picture.IsOk());
+    EXPECT_EQ(picture.GetWidth(), 500);
+    EXPECT_TRUE(NearColour(At(picture, 496, 499), Rgb{152, 152, 230}, 2));
+}
+
+TEST_F(C3DModelViewTest, FirstFrameIsTimedOnceAndZeroCountsAsOne) {
+    struct Case {
+        std::uint32_t step;
+        int expected;
+    } const cases[] = {{16, 16}, {0, 1}, {3, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        auto clock = std::make_shared<zentra::test::ScriptedClock>();
+        clock->step = c.step;
+        v::ViewEnvironment environment = TestEnvironment();
+        environment.clock = [clock] { return (*clock)(); };
+        Open(environment);
+        EXPECT_EQ(m_view->m_nFrameTime, c.expected);
+        clock->step = 500;
+        Draw(2);
+        EXPECT_EQ(m_view->m_nFrameTime, c.expected);
+        Close();
+    }
+}
+
+TEST_F(C3DModelViewTest, ComposedWindows60CopiesTheFrontBufferAndRunsTheSecondPass) {
+    v::ViewEnvironment environment = TestEnvironment();
+    unsigned version = 0x0006;
+    environment.systemVersion = [&version] { return version; };
+    environment.compositionEnabled = [] { return 1; };
+    environment.drawBufferSetting = [] { return 1; };  // frames in the front buffer, so the copy shows them
+    Open(environment);
+    EXPECT_EQ(m_view->m_dwDrawBuffer, v::DRAWBUFFER_FRONT);  // llvmpipe is not class 945
+
+    // Every frame on a composed 6.0 system ends with the copy.
+    const int copies = m_view->FrontBufferCopies();
+    m_view->passes.clear();
+    const wxImage picture = Draw();
+    EXPECT_EQ(m_view->passes.size(), 1u);
+    EXPECT_EQ(m_view->FrontBufferCopies(), copies + 1);
+    const v::FrontBufferImage& copy = m_view->LastFrontBufferCopy();
+    ASSERT_EQ(copy.width, 400);
+    ASSERT_EQ(copy.height, 300);
+    ASSERT_EQ(copy.stride, 1600);
+    ASSERT_EQ(copy.bits.size(), 1600u * 300u);
+    // Bottom-up rows of blue, green, red, alpha: row 0 is the bottom of the window.
+    const auto pixel = [&copy](int x, int row) {
+        const unsigned char* p = copy.bits.data() + static_cast<std::size_t>(row) * copy.stride + 4 * x;
+        return Rgb{p[2], p[1], p[0]};
+    };
+    EXPECT_TRUE(NearColour(pixel(396, 0), Rgb{152, 152, 230}, 2));
+    EXPECT_TRUE(NearColour(pixel(396, 299), Rgb{230, 230, 230}, 2));
+    const wxPoint sphereA = PixelOf(Position(v::kSphereAPosition));
+    EXPECT_TRUE(NearColour(pixel(sphereA.x, 299 - sphereA.y), At(picture, sphereA), 1));
+
+    // Class 945 in mode 5: a second pass into the back buffer without a swap, and a copy per pass.
+    m_view->m_nOpenGL_ICD = v::ICD_INTEL;
+    m_view->m_dwDrawBuffer = v::DRAWBUFFER_FRONT_COMPOSED;
+    m_view->passes.clear();
+    m_view->swaps = 0;
+    Draw();
+    ASSERT_EQ(m_view->passes.size(), 2u);
+    EXPECT_EQ(m_view->passes[0].drawBuffer, v::DRAWBUFFER_FRONT_COMPOSED);
+    EXPECT_EQ(m_view->passes[0].noSwap, 0);
+    EXPECT_EQ(m_view->passes[1].drawBuffer, v::DRAWBUFFER_BACK);
+    EXPECT_EQ(m_view->passes[1].noSwap, 1);
+    EXPECT_EQ(m_view->swaps, 0);
+    EXPECT_EQ(m_view->FrontBufferCopies(), copies + 3);
+    EXPECT_EQ(m_view->m_dwDrawBuffer, v::DRAWBUFFER_FRONT_COMPOSED);
+    EXPECT_EQ(m_view->m_bNoSwap, 0);
+
+    // 6.1 is not 6.0: one pass, no copy.
+    version = 0x0106;
+    m_view->passes.clear();
+    Draw();
+    EXPECT_EQ(m_view->passes.size(), 1u);
+    EXPECT_EQ(m_view->FrontBufferCopies(), copies + 3);
+}
+
+TEST_F(C3DModelViewTest, PaintOfTheHostingFrameDrawsThroughTheView) {
+    Open(TestEnvironment());
+    m_view->passes.clear();
+    m_view->GetGLWindow()->Refresh(false);
+    for (int i = 0; i < 400 && m_view->passes.empty(); ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    EXPECT_FALSE(m_view->passes.empty());
+    EXPECT_NE(m_view->m_nFrameTime, -1);
+}
+
+TEST_F(C3DModelViewTest, ModelModeDrawsTheDocumentsModel) {
+    // Without triangles: leaving the test scene stops animation and test; the scene disappears.
+    Open(TestEnvironment());
+    m_view->SetAnimate(1);
+    m_view->m_bDrawTest = 1;
+    const wxPoint sphereA = PixelOf(Position(v::kSphereAPosition));
+    EXPECT_EQ(m_view->SetTestSceneMode(0), 1);
+    EXPECT_EQ(m_view->m_bAnimate, 0);
+    EXPECT_EQ(m_view->m_bDrawTest, 0);
+    EXPECT_TRUE(Pinkish(At(Draw(), sphereA)));  // nothing recompiled yet
+    m_view->m_bRebuildLists = 0;
+    m_view->OnUpdate();                          // an empty model asks for nothing
+    EXPECT_EQ(m_view->m_bRebuildLists, 0);
+    EXPECT_EQ(m_view->SetRebuildLists(1), 0);
+    EXPECT_TRUE(NearColour(At(Draw(), sphereA), GradientAt(sphereA.y), 2));
+    EXPECT_EQ(m_view->SetTestSceneMode(1), 0);
+    Close();
+
+    // One red triangle in the plane z = 0, with an index outside the lists that is left out.
+    m_model.m_vertices = {{0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, {0.0f, 10.0f, 0.0f}};
+    m_model.m_faceNormals = {{0.0f, 0.0f, 1.0f}};
+    m_model.m_triangles = {{0, 1, 2, -1, -1, -1, 0}, {0, 1, 7, -1, -1, -1, 0}};
+    auto group = std::make_unique<CModelGroup>();
+    group->m_triangles = {0, 1, 5};
+    const float red[4] = {0.9f, 0.1f, 0.1f, 1.0f};
+    std::copy(red, red + 4, group->m_diffuse);
+    std::copy(red, red + 4, group->m_ambient);
+    m_model.m_groups.push_back(std::move(group));
+    double minimum[3];
+    double maximum[3];
+
+    Open(TestEnvironment(), 400, 300, [](zentra::test::RecordingView& view) { view.SetTestSceneMode(0); });
+    ASSERT_TRUE(m_view->GetModelBox(minimum, maximum));
+    EXPECT_EQ(minimum[0], 0.0);
+    EXPECT_EQ(maximum[1], 10.0);
+    EXPECT_EQ(maximum[2], 0.0);
+    EXPECT_DOUBLE_EQ(m_view->m_dCenter[0], 5.0);  // fitted to the model's box
+    EXPECT_DOUBLE_EQ(m_view->m_dViewRadius, std::sqrt(200.0) / 2.0);
+    const Rgb inside = At(Draw(), PixelOf(C3DVector(3.0, 3.0, 0.0)));
+    EXPECT_GT(inside.r, inside.g + 60) << inside.r << "," << inside.g << "," << inside.b;
+    EXPECT_GT(inside.r, inside.b + 60);
+    m_model.Clear();
+}

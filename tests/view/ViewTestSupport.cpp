@@ -1,0 +1,140 @@
+#include "ViewTestSupport.h"
+
+#include "view/ViewSnapshot.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+namespace zentra::test {
+
+namespace {
+
+bool StartToolkit() {
+    static const bool started = [] {
+        static int argc = 1;
+        static char name[] = "view_tests";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp());
+        return wxEntryStart(argc, argv);
+    }();
+    return started;
+}
+
+}  // namespace
+
+void ViewTest::SetUp() {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no X display (run the tests under scripts/with-xvfb.sh)";
+    }
+    ASSERT_TRUE(StartToolkit()) << "the toolkit did not start";
+}
+
+void ViewTest::TearDown() {
+    Close();
+}
+
+view::ViewEnvironment ViewTest::TestEnvironment() {
+    view::ViewEnvironment environment = view::ViewEnvironment::System();
+    environment.systemVersion = [] { return 0u; };
+    environment.compositionEnabled = [] { return 0; };
+    environment.pixelFormatIndex = [] { return -1; };
+    environment.drawBufferSetting = [] { return -1; };
+    environment.showWarning = [this](const char* text) { m_warnings.emplace_back(text); };
+    return environment;
+}
+
+RecordingView* ViewTest::Open(const view::ViewEnvironment& environment, int width, int height,
+                              const std::function<void(RecordingView&)>& prepare) {
+    m_frame = new wxFrame(nullptr, wxID_ANY, "C3DModelView test", wxPoint(0, 0));
+    m_frame->SetClientSize(width, height);
+    m_view = new RecordingView(environment);
+    if (!m_view->Create(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(width, height))) {
+        ADD_FAILURE() << "the view window was not created";
+        return m_view;
+    }
+    m_view->SetDocumentModel(&m_model);
+    m_view->SetAnimate(0);
+    m_view->m_bDrawTest = 0;
+    m_view->StopAnimationTimer();
+    if (prepare) {
+        prepare(*m_view);
+    }
+    m_view->OnInitialUpdate();
+    m_frame->Show();
+    EXPECT_TRUE(view::WaitUntilViewable(*m_view)) << "the view did not appear on the display";
+    // The first frame after the context's set-up lays only the background (its depth test is still
+    // on); every test looks at the frames that follow.
+    view::DrawFrameNow(*m_view);
+    return m_view;
+}
+
+void ViewTest::Close() {
+    if (m_frame != nullptr) {
+        m_view->SetDocumentModel(nullptr);
+        m_frame->Destroy();
+        wxTheApp->Yield(true);
+        m_frame = nullptr;
+        m_view = nullptr;
+    }
+}
+
+wxImage ViewTest::Draw(int count) {
+    for (int i = 0; i < count; ++i) {
+        view::DrawFrameNow(*m_view);
+    }
+    return view::ReadWindowPicture(*m_view);
+}
+
+void ViewTest::Resize(int width, int height) {
+    m_frame->SetClientSize(width, height);
+    for (int i = 0; i < 200 && (m_view->m_nClientWidth != width || m_view->m_nClientHeight != height); ++i) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Until the server has the canvas at the new size too.
+    for (int i = 0; i < 200; ++i) {
+        const wxImage picture = view::ReadWindowPicture(*m_view);
+        if (picture.IsOk() && picture.GetWidth() == width && picture.GetHeight() == height) {
+            break;
+        }
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+wxPoint ViewTest::PixelOf(const C3DVector& model) const {
+    const C3DVector ndc = m_view->m_matWorldToWindow.Transform(model);
+    const double x = (ndc.m_dX + 1.0) / 2.0 * m_view->m_nClientWidth;
+    const double y = (1.0 - ndc.m_dY) / 2.0 * m_view->m_nClientHeight;
+    return wxPoint(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+}
+
+Rgb ViewTest::At(const wxImage& image, const wxPoint& p) {
+    Rgb c;
+    if (!image.IsOk() || p.x < 0 || p.y < 0 || p.x >= image.GetWidth() || p.y >= image.GetHeight()) {
+        c.r = c.g = c.b = -1;
+        return c;
+    }
+    c.r = image.GetRed(p.x, p.y);
+    c.g = image.GetGreen(p.x, p.y);
+    c.b = image.GetBlue(p.x, p.y);
+    return c;
+}
+
+::testing::AssertionResult NearColour(const Rgb& actual, const Rgb& expected, int tolerance) {
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "(" << actual.r << ", " << actual.g << ", " << actual.b << "), expected ("
+                                         << expected.r << ", " << expected.g << ", " << expected.b << ") +-"
+                                         << tolerance;
+}
+
+}  // namespace zentra::test
