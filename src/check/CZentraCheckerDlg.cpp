@@ -227,7 +227,12 @@ void CZentraCheckerDlg::OnSysCommand(int id) {
     }
 }
 
-void CZentraCheckerDlg::OnContextMenu(wxContextMenuEvent&) {
+void CZentraCheckerDlg::OnContextMenu(wxContextMenuEvent& event) {
+    // The report keeps the text view's own menu (copy, select all).
+    if (event.GetId() == res::IDC_REPORT) {
+        event.Skip();
+        return;
+    }
     wxMenu menu;
     menu.Append(res::IDM_ABOUTBOX, wxString::FromUTF8(res::kAboutMenuText));
     PopupMenu(&menu);

@@ -19,6 +19,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -414,6 +415,39 @@ TEST_F(InformationDialogTest, GenericDriverCheckBoxStoresTheChoiceAtOnce) {
             EXPECT_TRUE(Has(r, e)) << e << "\n" << All(r);
         }
     }
+}
+
+// A right-click on the report gives the text view's own menu (cut, copy, paste, delete, select
+// all...), not the dialog's one-entry About menu; a right-click elsewhere gives the About menu.
+TEST_F(InformationDialogTest, ReportKeepsItsOwnContextMenu) {
+    auto rightClickOn = [](int id) {
+        return test::Do([id](wxDialog* d) {
+            int x, y;
+            test::ScreenCentre(d->FindWindow(id), &x, &y);
+            test::X().Click(x, y, 3);
+        });
+    };
+    auto recordMenu = [](const char* where) {
+        return test::Do([where](wxDialog*) {
+            int tallest = 0;
+            for (const test::TopLevel& t : test::X().MappedTopLevels()) {
+                if (t.overrideRedirect && t.width > 20) tallest = std::max(tallest, t.height);
+            }
+            // One entry is a short menu; the text view's menu has six.
+            Record(std::string("menu ") + where + (tallest > 100 ? " long" : tallest > 0 ? " short" : " none"));
+            test::X().Key("Escape");
+        });
+    };
+    const ChildResult r = RunDialog(0, false, {{
+        test::WaitMapped(), test::Pause(2),
+        rightClickOn(1001), test::Pause(4), recordMenu("report"), test::Pause(3),
+        rightClickOn(1005), test::Pause(4), recordMenu("text"), test::Pause(3),
+        test::ClickControl(2)}});
+    ASSERT_FALSE(r.timedOut) << All(r);
+    EXPECT_EQ(r.exitStatus, 0) << All(r);
+    EXPECT_TRUE(Has(r, "menu report long")) << All(r);
+    EXPECT_TRUE(Has(r, "menu text short")) << All(r);
+    EXPECT_TRUE(Has(r, "result 2")) << All(r);
 }
 
 // The About entry: Alt+A and the context menu both open the About dialog over the dialog.
