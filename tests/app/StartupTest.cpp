@@ -212,14 +212,67 @@ TEST_F(StartupTest, UsesTheX11BackendWhateverTheSessionPrefers) {
     EXPECT_TRUE(Has(r, std::string("dialog ") + kDialogCaption + " box=0 quit=1")) << All(r);
 }
 
-TEST_F(StartupTest, WithoutAnyDisplayItSaysSoAndExitsWithTwo) {
-    const test::ChildResult r = RunProgram({}, false);
-    ASSERT_FALSE(r.timedOut) << All(r);
-    EXPECT_EQ(r.exitStatus, 0) << All(r);
-    EXPECT_TRUE(Has(r, "exit 2")) << All(r);
-    EXPECT_TRUE(Has(r, "stderr zentra-checker: no X display available (DISPLAY is not set or cannot be "
-                       "opened)\n"))
-        << All(r);
+// What the program answers before the toolkit starts: --help and --version need no display, a
+// wrong option gives the usage line, no display (or one that cannot be opened) says so; each with
+// its exit status.
+TEST_F(StartupTest, AnswersBeforeTheToolkitStarts) {
+    const std::string usage = "Usage: zentra-checker [-h] [--version] [--verbose] [file]\n";
+    const std::string noDisplay =
+        "zentra-checker: no X display available (DISPLAY is not set or cannot be opened)\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* display;  // nullptr: unset
+        int status;
+        std::string out;  // start of standard output
+        std::string err;  // standard error, exactly
+    } cases[] = {
+        {"--version without display", {"--version"}, nullptr, 0, "zentra-checker 1.2.4\n", ""},
+        {"--help without display", {"--help"}, nullptr, 0, usage, ""},
+        {"unknown option", {"--frobnicate"}, nullptr, 2, "",
+         "zentra-checker: Unknown long option 'frobnicate'\n" + usage},
+        {"two files", {"a.stl", "b.stl"}, nullptr, 2, "",
+         "zentra-checker: Unexpected parameter 'b.stl'\n" + usage},
+        {"no display", {}, nullptr, 2, "", noDisplay},
+        {"a display that is not there", {}, ":4711", 2, "", noDisplay},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = root_ + "/out.txt", err = root_ + "/err.txt";
+        const test::ChildResult r = test::RunInChild([&] {
+            if (c.display) setenv("DISPLAY", c.display, 1); else unsetenv("DISPLAY");
+            std::fflush(nullptr);
+            const int savedOut = dup(1), savedErr = dup(2);
+            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(o, 1);
+            dup2(e, 2);
+            std::vector<std::string> words{"zentra-checker"};
+            words.insert(words.end(), c.args.begin(), c.args.end());
+            std::vector<char*> argv;
+            for (std::string& w : words) argv.push_back(w.data());
+            argv.push_back(nullptr);
+            const int status = app::RunZentraChecker(static_cast<int>(words.size()), argv.data());
+            std::fflush(nullptr);
+            dup2(savedOut, 1);
+            dup2(savedErr, 2);
+            close(o);
+            close(e);
+            Record("exit " + std::to_string(status));
+            return 0;
+        });
+        ASSERT_FALSE(r.timedOut) << All(r);
+        EXPECT_EQ(r.exitStatus, 0) << All(r);
+        EXPECT_TRUE(Has(r, "exit " + std::to_string(c.status))) << All(r);
+        std::ifstream outIn(out), errIn(err);
+        const std::string outText(std::istreambuf_iterator<char>(outIn), {});
+        const std::string errText(std::istreambuf_iterator<char>(errIn), {});
+        EXPECT_EQ(outText.substr(0, c.out.size()), c.out) << outText;
+        if (c.out.empty()) {
+            EXPECT_EQ(outText, "");
+        }
+        EXPECT_EQ(errText, c.err);
+    }
 }
 
 }  // namespace
