@@ -74,7 +74,8 @@ std::string ReadFileBytes(const std::string& path) {
 // rest of the file still counts.
 wxString DecodeText(const std::string& bytes) {
     wxString text;
-    std::size_t start = 0;
+    // A byte-order mark that some editors put at the start is not part of the first line.
+    std::size_t start = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
         if (end == std::string::npos) {
