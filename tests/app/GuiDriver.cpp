@@ -312,6 +312,11 @@ bool XSession::Capture(const TopLevel& window, wxImage* image) {
     return true;
 }
 
+void XSession::Raise(const TopLevel& window) {
+    XRaiseWindow(m_display, window.id);
+    XSync(m_display, False);
+}
+
 void XSession::Focus(const TopLevel& window) {
     XRaiseWindow(m_display, window.id);
     XSetInputFocus(m_display, window.id, RevertToParent, CurrentTime);
@@ -333,6 +338,10 @@ void XSession::Key(const char* keysym, bool ctrl, bool alt) {
 
 void XSession::Click(int x, int y, int button) {
     XTestFakeMotionEvent(m_display, -1, x, y, 0);
+    if (button == 0) {  // move only
+        XSync(m_display, False);
+        return;
+    }
     XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), True, 0);
     XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), False, 0);
     XSync(m_display, False);
@@ -397,6 +406,9 @@ Step ClickControl(int id, bool ctrl) {
             Record("click: no visible control " + std::to_string(id));
             return true;
         }
+        // Other tests' windows on the same display must not catch the click.
+        TopLevel t;
+        if (TopLevelOf(dialog, &t)) X().Raise(t);
         int x, y;
         ScreenCentre(control, &x, &y);
         if (ctrl) X().HoldCtrl(true);
@@ -442,9 +454,17 @@ Step CloseBox() {
 }
 
 Step Screenshot(const std::string& fileName) {
-    return [fileName](wxDialog* dialog) {
+    // Raised first, pictured two ticks later when it has been drawn again on top.
+    auto ticks = std::make_shared<int>(0);
+    return [fileName, ticks](wxDialog* dialog) {
         TopLevel t;
         if (!TopLevelOf(dialog, &t)) return false;
+        if ((*ticks)++ == 0) {
+            X().Raise(t);
+            X().Click(0, 0, 0);  // pointer out of the way: no hover highlight in the picture
+            return false;
+        }
+        if (*ticks < 3) return false;
         wxImage image;
         if (!X().Capture(t, &image)) {
             Record("screenshot failed: " + fileName);

@@ -89,9 +89,10 @@ public:
     bool Capture(const TopLevel& window, wxImage* image);
 
     // Real input.
+    void Raise(const TopLevel& window);
     void Focus(const TopLevel& window);
     void Key(const char* keysym, bool ctrl = false, bool alt = false);
-    void Click(int x, int y, int button = 1);
+    void Click(int x, int y, int button = 1);  // button 0: move the pointer only
     // Holds Ctrl down (or lets it go); the toolkit sees the key's state while it handles events
     // that come between the two calls.
     void HoldCtrl(bool down);
