@@ -195,6 +195,22 @@ TEST(GlxFormatsGathering, EachFormatIsWhatTheClientLibraryReportsForItsConfig) {
     }
 }
 
+// A request the server refuses (a screen it does not have) gives nothing, and the error stays with
+// the caller instead of reaching Xlib's handler, which would end the process.
+TEST(GlxFormatsGathering, TheServersListOfAScreenItDoesNotHaveIsEmpty) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under scripts/with-xvfb.sh";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    EXPECT_FALSE(QueryServerFbconfigs(display, ScreenCount(display)).has_value());
+    EXPECT_FALSE(QueryServerFbconfigs(display, -1).has_value());
+    EXPECT_FALSE(QueryServerFbconfigs(nullptr, 0).has_value());
+    // The connection still works afterwards.
+    const auto listed = QueryServerFbconfigs(display, DefaultScreen(display));
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_FALSE(listed->empty());
+    XCloseDisplay(display);
+}
+
 struct Rgb {
     float r, g, b;
 };
