@@ -34,7 +34,7 @@ using zentra::test::Step;
 
 // Expected controls of dialog 102: id, text as shown, place in dialog units, shown in the full and
 // in the information-only form.
-struct ControlSpec {
+struct ExpectedControl {
     int id;
     const char* text;
     int x, y, w, h;
@@ -50,7 +50,7 @@ const char kHintGrades[] =
     "チェックレポートに△や×がある場合は、推奨以外の動作環境です。"
     "Zentraの動作が不安定になるおそれがありますので、ご注意下さい。";
 
-const ControlSpec kControls[] = {
+const ExpectedControl kControls[] = {
     {3, "OK", 515, 300, 50, 14, false, true},
     {1, "描画テスト", 505, 263, 50, 14, true, false},
     {2, "アプリケーション終了", 476, 300, 89, 14, true, false},
@@ -132,12 +132,12 @@ void RecordTextFit(wxWindow* dialog) {
     }
 }
 
-struct BoxSpec {
+struct ExpectedBox {
     const char* kind;
     const char* text;
     int x, y, w, h;
 };
-const BoxSpec kBoxes[] = {
+const ExpectedBox kBoxes[] = {
     {"group", "描画テスト", 325, 10, 245, 285},
     {"group", "インフォメーション", 5, 10, 315, 285},
     {"group", "", 335, 60, 225, 225},
@@ -150,7 +150,7 @@ void RecordControls(wxDialog* dialog) {
     Record("caption " + Utf8(dialog->GetTitle()));
     Record("place client " + RectText(wxRect(dialog->GetClientSize())) + " " +
            RectText(DialogUnits(dialog, 0, 0, 577, 317)));
-    for (const ControlSpec& c : kControls) {
+    for (const ExpectedControl& c : kControls) {
         wxWindow* w = dialog->FindWindow(c.id);
         if (w == nullptr) {
             Record("control " + std::to_string(c.id) + " missing");
@@ -175,7 +175,7 @@ void RecordControls(wxDialog* dialog) {
         const bool group = dynamic_cast<wxStaticBox*>(child) != nullptr;
         if (!group && !dynamic_cast<wxStaticBitmap*>(child)) continue;
         const std::string label = group ? Utf8(child->GetLabel()) : "";
-        for (const BoxSpec& b : kBoxes) {
+        for (const ExpectedBox& b : kBoxes) {
             if ((group ? "group" : "picture") == std::string(b.kind) && label == b.text) {
                 Record(std::string(b.kind) + " '" + label + "' " + RectText(child->GetRect()) + " " +
                        RectText(DialogUnits(dialog, b.x, b.y, b.w, b.h)));
@@ -278,14 +278,14 @@ TEST_F(InformationDialogTest, ControlsTextsAndPlacesInBothForms) {
         ASSERT_FALSE(r.timedOut) << All(r);
         EXPECT_EQ(r.exitStatus, 0) << All(r);
         EXPECT_TRUE(Has(r, "caption Zentra 動作チェックツール - インフォメーション")) << All(r);
-        for (const ControlSpec& c : kControls) {
+        for (const ExpectedControl& c : kControls) {
             const bool shown = infoOnly ? c.shownInfoOnly : c.shownFull;
             EXPECT_TRUE(Has(r, "control " + std::to_string(c.id) + " shown=" + (shown ? "1" : "0") +
                                    " text=" + c.text))
                 << "control " << c.id << "\n" << All(r);
         }
         EXPECT_TRUE(Misplaced(r.records).empty()) << ::testing::PrintToString(Misplaced(r.records));
-        for (const BoxSpec& b : kBoxes) {
+        for (const ExpectedBox& b : kBoxes) {
             bool found = false;
             for (const std::string& line : r.records) {
                 found = found || line.rfind(std::string(b.kind) + " '" + b.text + "'", 0) == 0;
@@ -454,14 +454,38 @@ TEST_F(InformationDialogTest, ReportKeepsItsOwnContextMenu) {
 TEST_F(InformationDialogTest, AboutEntryOpensTheAboutDialog) {
     auto recordAbout = test::Do([](wxDialog* d) {
         Record("about caption " + Utf8(d->GetTitle()));
-        Record("about place client " + RectText(wxRect(d->GetClientSize())) + " " +
+        Record("place about-client " + RectText(wxRect(d->GetClientSize())) + " " +
                RectText(DialogUnits(d, 0, 0, 235, 55)));
         Record("about parent " + (d->GetParent() ? Utf8(d->GetParent()->GetLabel()) : std::string("none")));
+        // The controls of dialog 100 and their places in dialog units; the icon keeps its
+        // picture's own size at its place.
+        const struct {
+            std::string text;
+            int x, y, w, h;
+        } expected[] = {
+            {check::kAboutVersionText, 40, 10, 136, 8},
+            {check::kAboutNoticeText, 40, 25, 182, 8},
+            {"OK", 178, 7, 50, 14},
+        };
         for (wxWindow* child : d->GetChildren()) {
-            if (dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxButton*>(child)) {
-                Record("about text " + Utf8(wxControl::RemoveMnemonics(child->GetLabel())) + " " +
-                       RectText(child->GetRect()) + " id=" + std::to_string(child->GetId()));
+            if (dynamic_cast<wxStaticBitmap*>(child)) {
+                const wxRect place = DialogUnits(d, 11, 17, 20, 20);
+                Record("place about-icon " + RectText(child->GetRect()) + " " +
+                       RectText(wxRect(place.GetPosition(), wxSize(32, 32))));
+                continue;
             }
+            if (!dynamic_cast<wxStaticText*>(child) && !dynamic_cast<wxButton*>(child)) continue;
+            const std::string text = Utf8(wxControl::RemoveMnemonics(child->GetLabel()));
+            Record("about text " + text + " id=" + std::to_string(child->GetId()));
+            for (const auto& e : expected) {
+                if (e.text == text) {
+                    Record("place about-" + std::to_string(e.x) + " " + RectText(child->GetRect()) +
+                           " " + RectText(DialogUnits(d, e.x, e.y, e.w, e.h)));
+                }
+            }
+        }
+        if (wxWindow* def = dynamic_cast<wxWindow*>(d->GetDefaultItem())) {
+            Record("about default " + std::to_string(def->GetId()));
         }
         Record("about icons " + std::to_string(d->GetIcons().GetIconCount()));
         RecordTextFit(d);
@@ -492,17 +516,18 @@ TEST_F(InformationDialogTest, AboutEntryOpensTheAboutDialog) {
     EXPECT_TRUE(Has(r, "about parent Zentra 動作チェックツール - インフォメーション")) << All(r);
     EXPECT_TRUE(Has(r, "about icons 3")) << All(r);
     EXPECT_TRUE(Misplaced(r.records).empty()) << ::testing::PrintToString(Misplaced(r.records));
-    auto place = [&](int x, int y, int w, int h) {
-        // recomputed here from the unit sizes the About dialog reported for its whole client area
-        return std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
-               std::to_string(h);
-    };
-    (void)place;
+    for (const char* place : {"place about-client ", "place about-icon ", "place about-40 ",
+                              "place about-178 "}) {
+        bool found = false;
+        for (const std::string& line : r.records) found = found || line.rfind(place, 0) == 0;
+        EXPECT_TRUE(found) << place << "\n" << All(r);
+    }
+    EXPECT_TRUE(Has(r, "about default 1")) << All(r);
     bool version = false, notice = false, ok = false;
     for (const std::string& line : r.records) {
-        version = version || line.rfind("about text Zentra 動作チェックツール Version 1.23 ", 0) == 0;
-        notice = notice || line.rfind(std::string("about text ") + check::kAboutNoticeText + " ", 0) == 0;
-        ok = ok || (line.rfind("about text OK ", 0) == 0 && line.find("id=1") != std::string::npos);
+        version = version || line.rfind("about text Zentra 動作チェックツール Version 1.23 id=", 0) == 0;
+        notice = notice || line.rfind(std::string("about text ") + check::kAboutNoticeText + " id=", 0) == 0;
+        ok = ok || line == "about text OK id=1";
         EXPECT_EQ(line.find("CLIPPED"), std::string::npos) << line;
     }
     EXPECT_TRUE(version && notice && ok) << All(r);
