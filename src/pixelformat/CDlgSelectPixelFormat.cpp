@@ -87,6 +87,12 @@ bool CDlgSelectPixelFormat::CreateDialogWindow() {
     auto* autoSelect = new wxCheckBox(this, IDC_AUTO_SELECT, Text(kAutoSelectText), r.GetPosition(),
                                       r.GetSize(), 0, app::CheckBoxIntValidator(&m_bAutoSelect));
     WidenToToolkitMinimum(autoSelect);
+    // GTK draws a check box no lower than its indicator needs; a lower place is grown about its
+    // middle line.
+    const int least = autoSelect->GetBestSize().y;
+    if (least > r.height) {
+        autoSelect->SetSize(-1, r.y - (least - r.height) / 2, -1, least, wxSIZE_USE_EXISTING);
+    }
 
     ok->SetDefault();
     if (m_owner != nullptr) {

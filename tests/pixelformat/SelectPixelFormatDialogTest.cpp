@@ -163,7 +163,14 @@ void RecordList(wxDialog* d, const LiveFormats& live, int storedIndex) {
             continue;
         }
         wxRect expected = units(p.x, p.y, p.w, p.h);
-        if (dynamic_cast<wxCheckBox*>(w)) expected.width = std::max(expected.width, w->GetBestSize().x);
+        if (dynamic_cast<wxCheckBox*>(w)) {
+            // A check box may be larger than its place, to the toolkit's least size, about the
+            // place's middle line.
+            expected.width = std::max(expected.width, w->GetBestSize().x);
+            const int grow = std::max(0, w->GetBestSize().y - expected.height);
+            expected.y -= grow / 2;
+            expected.height += grow;
+        }
         Record("place " + std::to_string(p.id) + " " + RectText(w->GetRect()) + " expected " + RectText(expected));
         std::string text = Utf8(w->GetLabel());
         if (auto* edit = dynamic_cast<wxTextCtrl*>(w)) {
@@ -411,6 +418,41 @@ TEST_F(SelectPixelFormatDialogTest, OpensWithTheRulesFormatInRedScrolledIntoView
         EXPECT_TRUE(Has(r, "result 2")) << All(r);
         EXPECT_TRUE(Has(r, "context left current 0")) << All(r);
     }
+}
+
+// Without the display's formats (no GLX) the dialog still opens, with neither columns nor rows and
+// the box unticked; OK then stores nothing.
+TEST_F(SelectPixelFormatDialogTest, WithoutFormatsOpensEmptyAndOkStoresNothing) {
+    auto live = std::make_shared<LiveFormats>();
+    Run run;
+    bool first = true;
+    // The first call reads the formats for the test itself; the dialog's own call gets none.
+    run.source = [first]() mutable -> std::unique_ptr<platform::GlxPixelFormats> {
+        if (!first) return nullptr;
+        first = false;
+        return platform::GlxPixelFormats::Open(nullptr);
+    };
+    const ChildResult r = RunList(run, live, {{
+        test::WaitMapped(),
+        test::Do([](wxDialog* d) {
+            CDlgSelectPixelFormat* dialog = AsList(d);
+            wxListCtrl* list = dialog->GetFormatList();
+            Record("columns " + std::to_string(list->GetColumnCount()) + " rows " +
+                   std::to_string(list->GetItemCount()));
+            Record("checked " + std::string(dynamic_cast<wxCheckBox*>(d->FindWindow(4247))->GetValue() ? "1" : "0"));
+            Record("renderer '" + dialog->GetRendererText() + "' current " +
+                   std::to_string(dialog->GetCurrentFormat()));
+        }),
+        test::ClickControl(1),
+    }});
+    ASSERT_FALSE(r.timedOut) << All(r);
+    ASSERT_EQ(r.exitStatus, 0) << All(r);
+    EXPECT_TRUE(Has(r, "columns 0 rows 0")) << All(r);
+    EXPECT_TRUE(Has(r, "checked 0")) << All(r);
+    EXPECT_TRUE(Has(r, "renderer '' current -1")) << All(r);
+    EXPECT_TRUE(Has(r, "result 1")) << All(r);
+    EXPECT_TRUE(Has(r, "stored 12345")) << All(r);
+    EXPECT_TRUE(Has(r, "memory -1")) << All(r);
 }
 
 TEST_F(SelectPixelFormatDialogTest, EachWayOutStoresWhatItShould) {
