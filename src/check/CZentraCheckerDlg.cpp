@@ -6,6 +6,7 @@
 #include "app/ResourceIds.h"
 #include "app/Resources.h"
 #include "check/CAboutDlg.h"
+#include "pixelformat/CDlgSelectPixelFormat.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -195,9 +196,16 @@ void CZentraCheckerDlg::OnPreferGenericDriver(wxCommandEvent&) {
 }
 
 void CZentraCheckerDlg::SelectPixelFormat() {
-    // PIXELFORMAT: the pixel-format selection dialog is run here. On OK it has stored the chosen
-    // index; then m_nDriverMode = 2, UpdateData(true), BuildCheckReport(), UpdateData(false).
-    // Until it exists the click changes nothing but the box on screen, as a cancelled list would.
+    // The list stores the chosen index itself when closed with OK. Any other way out changes
+    // nothing: the box keeps the state the click gave it on screen until the next data exchange.
+    if (pixelformat::RunSelectPixelFormatDialog(this) != res::kResultOk) {
+        return;
+    }
+    // Neither the box nor OK overwrites the chosen index for the rest of this showing.
+    m_nDriverMode = 2;
+    UpdateData(true);
+    BuildCheckReport();
+    UpdateData(false);
 }
 
 void CZentraCheckerDlg::OnOK() {

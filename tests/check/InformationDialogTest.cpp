@@ -372,6 +372,7 @@ TEST_F(InformationDialogTest, GenericDriverCheckBoxStoresTheChoiceAtOnce) {
         bool infoOnly;
         std::vector<Step> steps;
         std::vector<std::string> expected;
+        std::vector<Step> listSteps = {};  // for the pixel-format list, when a Ctrl+click opens it
     } cases[] = {
         {"normal mode: tick stores -2, untick stores -1, Cancel keeps -1", 0, "", false,
          {test::WaitMapped(), storedNow("open"), test::ClickControl(4243), test::Pause(2),
@@ -399,16 +400,23 @@ TEST_F(InformationDialogTest, GenericDriverCheckBoxStoresTheChoiceAtOnce) {
          "[ModelView]\nPixelFormatIndex=-2\n", true,
          {test::WaitMapped(), test::ClickControl(3)},
          {"result 1", "stored -2", "memory -2"}},
-        {"Ctrl+click leads to the pixel-format list and stores nothing", 0, "", false,
+        {"Ctrl+click leads to the pixel-format list; its Cancel stores nothing", 0, "", false,
          {test::WaitMapped(), test::ClickControl(4243, true), test::Pause(2), test::ReleaseCtrl(),
           storedNow("ctrl-clicked"), test::ClickControl(2)},
-         {"ctrl-clicked stored 12345 box 1", "result 2", "stored 12345", "memory -1"}},
+         {"list opened", "ctrl-clicked stored 12345 box 1", "result 2", "stored 12345", "memory -1"},
+         {test::WaitMapped(), test::Do([](wxDialog*) { Record("list opened"); }), test::ClickControl(2)}},
+        {"OK in the list stores its choice; a plain click and OK afterwards keep it", 0, "", false,
+         {test::WaitMapped(), test::ClickControl(4243, true), test::Pause(2), test::ReleaseCtrl(),
+          storedNow("chosen"), test::ClickControl(4243), test::Pause(2), storedNow("plain click"),
+          test::ClickControl(1)},
+         {"chosen stored 0 box 1", "plain click stored 0 box 0", "result 1", "stored 0", "memory 0"},
+         {test::WaitMapped(), test::Pause(2), test::ClickControl(1)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::remove((root_ + "/Norrik/ZentraChecker.conf").c_str());
         if (c.file[0] != '\0') Prepare(c.file);
-        const ChildResult r = RunDialog(c.debugMode, c.infoOnly, {c.steps});
+        const ChildResult r = RunDialog(c.debugMode, c.infoOnly, {c.steps, c.listSteps});
         ASSERT_FALSE(r.timedOut) << All(r);
         EXPECT_EQ(r.exitStatus, 0) << All(r);
         for (const std::string& e : c.expected) {
