@@ -338,87 +338,98 @@ std::string After(const ChildResult& r, const std::string& prefix) {
     return "<none>";
 }
 
-TEST_F(SelectPixelFormatDialogTest, OpensWithTheRulesFormatInRedScrolledIntoView) {
-    const struct {
-        const char* name;
-        int debugMode;
-        Pick index;  // stored before opening
-        const char* screenshot;
-    } cases[] = {
-        {"automatic", 0, [](const LiveFormats&) { return PFI_AUTOMATIC; }, "pixelformat-dialog.png"},
-        {"last listed format chosen (debug mode)", 1, [](const LiveFormats& l) { return l.listed.back(); }, nullptr},
-        {"a middle format chosen", 0, [](const LiveFormats& l) { return l.listed[l.listed.size() / 2]; }, nullptr},
-        {"a format the display does not have", 1, [](const LiveFormats& l) { return l.Count() + 5; }, nullptr},
-        {"generic driver preferred", 0, [](const LiveFormats&) { return PFI_PREFER_GENERIC; }, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ClearStore();
-        auto live = std::make_shared<LiveFormats>();
-        std::vector<Step> steps = {test::WaitMapped(), test::Pause(3)};
-        if (c.screenshot) steps.push_back(test::Screenshot(c.screenshot));
-        const Pick index = c.index;
-        steps.push_back(test::Do([live, index](wxDialog* d) { RecordList(d, *live, index(*live)); }));
-        steps.push_back(test::ClickControl(2));
-        Run run;
-        run.debugMode = c.debugMode;
-        run.indexBefore = c.index;
-        const ChildResult r = RunList(run, live, {steps});
-        ASSERT_FALSE(r.timedOut) << All(r);
-        ASSERT_EQ(r.exitStatus, 0) << All(r);
+// The opening state for several stored choices, one test each.
+struct OpeningCase {
+    const char* id;
+    const char* name;
+    int debugMode;
+    Pick index;  // stored before opening
+    const char* screenshot;
+};
+const OpeningCase kOpeningCases[] = {
+    {"Automatic", "automatic", 0, [](const LiveFormats&) { return PFI_AUTOMATIC; }, "pixelformat-dialog.png"},
+    {"LastFormatDebugMode", "last listed format chosen (debug mode)", 1,
+     [](const LiveFormats& l) { return l.listed.back(); }, nullptr},
+    {"MiddleFormat", "a middle format chosen", 0, [](const LiveFormats& l) { return l.listed[l.listed.size() / 2]; },
+     nullptr},
+    {"MissingFormat", "a format the display does not have", 1, [](const LiveFormats& l) { return l.Count() + 5; },
+     nullptr},
+    {"PreferGeneric", "generic driver preferred", 0, [](const LiveFormats&) { return PFI_PREFER_GENERIC; }, nullptr},
+};
 
-        EXPECT_TRUE(Has(r, "caption OpenGLフォーマット")) << All(r);
-        for (const std::string& line : r.records) {
-            if (line.rfind("place ", 0) == 0 || line.rfind("client ", 0) == 0) {
-                // "<what> <x,y wxh> expected <x,y wxh>"
-                const std::size_t cut = line.find(" expected ");
-                const std::string head = line.substr(0, cut);
-                EXPECT_EQ(head.substr(head.rfind(' ', head.rfind(' ') - 1) + 1), line.substr(cut + 10)) << line;
-            }
-        }
-        for (const char* line : {"text 1 OK", "text 2 キャンセル", "text 4247 自動判断", "checked 1", "default 1",
-                                 "edit editable=0 multiline=0", "list report=1 rules=1 single=0 enabled=0",
-                                 "column 0 ID right", "column 1 汎用 left", "column 2 RGBA left",
-                                 "column 3 ZS left", "column 4 バッファ left", "column 5 特性 left",
-                                 "row mismatches 0"}) {
-            EXPECT_TRUE(Has(r, line)) << line << "\n" << All(r);
-        }
-        // The given widths, widened only where the texts need it (three-digit numbers).
-        const int leastWidths[] = {30, 50, 90, 70, 50, 250};
-        for (int c = 0; c < 6; ++c) {
-            const std::string width = After(r, "column " + std::to_string(c) + " width ");
-            EXPECT_GE(std::atoi(width.c_str()), leastWidths[c]) << width;
-            EXPECT_NE(width.find(" fits 1"), std::string::npos) << "column " << c << " " << width;
-        }
-        // Every listed format has its row, and the dialog counted them.
-        const std::string rows = After(r, "rows ");
-        std::istringstream rowWords(rows);
-        std::string n1, w1, n2, w2, n3;
-        rowWords >> n1 >> w1 >> n2 >> w2 >> n3;
-        EXPECT_EQ(n1, n2) << rows;
-        EXPECT_EQ(n1, n3) << rows;
-        EXPECT_GT(std::atoi(n1.c_str()), 0) << rows;
+class OpeningState : public SelectPixelFormatDialogTest, public ::testing::WithParamInterface<OpeningCase> {};
 
-        // The rule's format: in the dialog, in red (that row only), named in the edit, visible.
-        const std::string current = After(r, "current ");
-        const std::string number = current.substr(0, current.find(' '));
-        EXPECT_EQ(current, number + " expected " + number) << All(r);
-        EXPECT_GT(std::atoi(number.c_str()), 0) << All(r);
-        EXPECT_TRUE(Has(r, "red rows " + number)) << All(r);
-        const std::string renderer = After(r, "renderer ");
-        EXPECT_EQ(renderer.rfind("llvmpipe", 0), 0u) << renderer;
-        EXPECT_EQ(renderer.substr(renderer.size() - number.size() - 2), "  " + number) << renderer;
-        EXPECT_EQ(After(r, "red row visible ").substr(0, 1), "1") << All(r);
-        EXPECT_EQ(After(r, "red row pixel "), "255,0,0") << All(r);
-        const std::string other = After(r, "other row pixel ");
-        EXPECT_NE(other, "255,0,0") << All(r);
-        EXPECT_NE(other, "<none>") << All(r);
+TEST_P(OpeningState, RulesFormatInRedScrolledIntoView) {
+    const OpeningCase& c = GetParam();
+    SCOPED_TRACE(c.name);
+    ClearStore();
+    auto live = std::make_shared<LiveFormats>();
+    std::vector<Step> steps = {test::WaitMapped(), test::Pause(3)};
+    if (c.screenshot) steps.push_back(test::Screenshot(c.screenshot));
+    const Pick index = c.index;
+    steps.push_back(test::Do([live, index](wxDialog* d) { RecordList(d, *live, index(*live)); }));
+    steps.push_back(test::ClickControl(2));
+    Run run;
+    run.debugMode = c.debugMode;
+    run.indexBefore = c.index;
+    const ChildResult r = RunList(run, live, {steps});
+    ASSERT_FALSE(r.timedOut) << All(r);
+    ASSERT_EQ(r.exitStatus, 0) << All(r);
 
-        // Cancel stores nothing, and no GL context is left current.
-        EXPECT_TRUE(Has(r, "result 2")) << All(r);
-        EXPECT_TRUE(Has(r, "context left current 0")) << All(r);
+    EXPECT_TRUE(Has(r, "caption OpenGLフォーマット")) << All(r);
+    for (const std::string& line : r.records) {
+        if (line.rfind("place ", 0) == 0 || line.rfind("client ", 0) == 0) {
+            // "<what> <x,y wxh> expected <x,y wxh>"
+            const std::size_t cut = line.find(" expected ");
+            const std::string head = line.substr(0, cut);
+            EXPECT_EQ(head.substr(head.rfind(' ', head.rfind(' ') - 1) + 1), line.substr(cut + 10)) << line;
+        }
     }
+    for (const char* line : {"text 1 OK", "text 2 キャンセル", "text 4247 自動判断", "checked 1", "default 1",
+                             "edit editable=0 multiline=0", "list report=1 rules=1 single=0 enabled=0",
+                             "column 0 ID right", "column 1 汎用 left", "column 2 RGBA left",
+                             "column 3 ZS left", "column 4 バッファ left", "column 5 特性 left",
+                             "row mismatches 0"}) {
+        EXPECT_TRUE(Has(r, line)) << line << "\n" << All(r);
+    }
+    // The given widths, widened only where the texts need it (three-digit numbers).
+    const int leastWidths[] = {30, 50, 90, 70, 50, 250};
+    for (int c = 0; c < 6; ++c) {
+        const std::string width = After(r, "column " + std::to_string(c) + " width ");
+        EXPECT_GE(std::atoi(width.c_str()), leastWidths[c]) << width;
+        EXPECT_NE(width.find(" fits 1"), std::string::npos) << "column " << c << " " << width;
+    }
+    // Every listed format has its row, and the dialog counted them.
+    const std::string rows = After(r, "rows ");
+    std::istringstream rowWords(rows);
+    std::string n1, w1, n2, w2, n3;
+    rowWords >> n1 >> w1 >> n2 >> w2 >> n3;
+    EXPECT_EQ(n1, n2) << rows;
+    EXPECT_EQ(n1, n3) << rows;
+    EXPECT_GT(std::atoi(n1.c_str()), 0) << rows;
+
+    // The rule's format: in the dialog, in red (that row only), named in the edit, visible.
+    const std::string current = After(r, "current ");
+    const std::string number = current.substr(0, current.find(' '));
+    EXPECT_EQ(current, number + " expected " + number) << All(r);
+    EXPECT_GT(std::atoi(number.c_str()), 0) << All(r);
+    EXPECT_TRUE(Has(r, "red rows " + number)) << All(r);
+    const std::string renderer = After(r, "renderer ");
+    EXPECT_EQ(renderer.rfind("llvmpipe", 0), 0u) << renderer;
+    EXPECT_EQ(renderer.substr(renderer.size() - number.size() - 2), "  " + number) << renderer;
+    EXPECT_EQ(After(r, "red row visible ").substr(0, 1), "1") << All(r);
+    EXPECT_EQ(After(r, "red row pixel "), "255,0,0") << All(r);
+    const std::string other = After(r, "other row pixel ");
+    EXPECT_NE(other, "255,0,0") << All(r);
+    EXPECT_NE(other, "<none>") << All(r);
+
+    // Cancel stores nothing, and no GL context is left current.
+    EXPECT_TRUE(Has(r, "result 2")) << All(r);
+    EXPECT_TRUE(Has(r, "context left current 0")) << All(r);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpeningState, ::testing::ValuesIn(kOpeningCases),
+                         [](const ::testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.id); });
 
 // Without the display's formats (no GLX) the dialog still opens, with neither columns nor rows and
 // the box unticked; OK then stores nothing.
@@ -455,62 +466,78 @@ TEST_F(SelectPixelFormatDialogTest, WithoutFormatsOpensEmptyAndOkStoresNothing) 
     EXPECT_TRUE(Has(r, "memory -1")) << All(r);
 }
 
-TEST_F(SelectPixelFormatDialogTest, EachWayOutStoresWhatItShould) {
-    auto live = std::make_shared<LiveFormats>();
+// Each way out of the dialog and what it stores, one test each. The steps click real rows, so the
+// table is built for the display's formats (read in the child before the dialog opens).
+struct WayOutCase {
+    const char* id;
+    const char* name;
+    std::vector<Step> steps;
+    int result;
+    Pick stored;  // null: nothing stored
+};
+
+std::vector<WayOutCase> WayOutCases(const std::shared_ptr<LiveFormats>& live) {
     const Pick seven = [](const LiveFormats& l) { return l.ListedOr(7); };
     const Pick upper = [](const LiveFormats& l) { return l.listed[2]; };
     const Pick lower = [](const LiveFormats& l) { return l.listed[5]; };
     const Step untick = test::ClickControl(4247);
-    const struct {
-        const char* name;
-        std::vector<Step> steps;
-        int result;
-        Pick stored;  // null: nothing stored
-    } cases[] = {
-        {"OK at once: automatic", {test::ClickControl(1)}, 1, [](const LiveFormats&) { return 0; }},
-        {"Enter at once: automatic", {test::TypeKey("Return")}, 1, [](const LiveFormats&) { return 0; }},
-        {"untick, select format 7, OK", {untick, test::Pause(1), ClickRow(live, seven), test::Pause(1), test::ClickControl(1)},
+    return {
+        {"OkAtOnce", "OK at once: automatic", {test::ClickControl(1)}, 1, [](const LiveFormats&) { return 0; }},
+        {"EnterAtOnce", "Enter at once: automatic", {test::TypeKey("Return")}, 1, [](const LiveFormats&) { return 0; }},
+        {"SelectAndOk", "untick, select format 7, OK", {untick, test::Pause(1), ClickRow(live, seven), test::Pause(1), test::ClickControl(1)},
          1, seven},
-        {"several rows: the first in the list counts",
+        {"SeveralRowsFirstCounts", "several rows: the first in the list counts",
          {untick, test::Pause(1), ClickRow(live, lower), test::Pause(1), ClickRow(live, upper, true), test::Pause(1),
           test::Do([](wxDialog* d) {
               Record("selected " + std::to_string(AsList(d)->GetFormatList()->GetSelectedItemCount()));
           }),
           test::ClickControl(1)},
          1, upper},
-        {"untick, nothing selected, OK: nothing stored", {untick, test::Pause(1), test::ClickControl(1)}, 1, nullptr},
-        {"select, tick again, OK: automatic",
+        {"NothingSelectedOk", "untick, nothing selected, OK: nothing stored", {untick, test::Pause(1), test::ClickControl(1)}, 1, nullptr},
+        {"TickAgainOk", "select, tick again, OK: automatic",
          {untick, test::Pause(1), ClickRow(live, seven), test::Pause(1), test::ClickControl(4247), test::Pause(1),
           test::ClickControl(1)},
          1, [](const LiveFormats&) { return 0; }},
-        {"untick, select, Cancel", {untick, test::Pause(1), ClickRow(live, seven), test::Pause(1), test::ClickControl(2)}, 2,
+        {"SelectAndCancel", "untick, select, Cancel", {untick, test::Pause(1), ClickRow(live, seven), test::Pause(1), test::ClickControl(2)}, 2,
          nullptr},
-        {"Esc", {untick, test::Pause(1), ClickRow(live, seven), test::TypeKey("Escape")}, 2, nullptr},
-        {"close box", {test::CloseBox()}, 2, nullptr},
+        {"Escape", "Esc", {untick, test::Pause(1), ClickRow(live, seven), test::TypeKey("Escape")}, 2, nullptr},
+        {"CloseBox", "close box", {test::CloseBox()}, 2, nullptr},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ClearStore();
-        std::vector<Step> steps = {test::WaitMapped(), test::Pause(2)};
-        steps.insert(steps.end(), c.steps.begin(), c.steps.end());
-        Run run;
-        const Pick stored = c.stored;
-        run.after = [stored](const LiveFormats& l) {
-            Record("expected stored " + (stored ? std::to_string(stored(l)) : std::string("12345")));
-            Record("expected memory " + (stored ? std::to_string(stored(l)) : std::string("-1")));
-        };
-        const ChildResult r = RunList(run, live, {steps});
-        ASSERT_FALSE(r.timedOut) << All(r);
-        ASSERT_EQ(r.exitStatus, 0) << All(r);
-        EXPECT_TRUE(Has(r, "result " + std::to_string(c.result))) << All(r);
-        EXPECT_EQ(After(r, "stored "), After(r, "expected stored ")) << All(r);
-        EXPECT_EQ(After(r, "memory "), After(r, "expected memory ")) << All(r);
-        EXPECT_EQ(After(r, "click: "), "<none>") << All(r);
-        if (std::string(c.name).rfind("several", 0) == 0) {
-            EXPECT_TRUE(Has(r, "selected 2")) << All(r);
-        }
+}
+
+class WayOut : public SelectPixelFormatDialogTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WayOut, StoresWhatItShould) {
+    auto live = std::make_shared<LiveFormats>();
+    const std::vector<WayOutCase> cases = WayOutCases(live);
+    const WayOutCase& c = cases[static_cast<std::size_t>(GetParam())];
+    SCOPED_TRACE(c.name);
+    ClearStore();
+    std::vector<Step> steps = {test::WaitMapped(), test::Pause(2)};
+    steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+    Run run;
+    const Pick stored = c.stored;
+    run.after = [stored](const LiveFormats& l) {
+        Record("expected stored " + (stored ? std::to_string(stored(l)) : std::string("12345")));
+        Record("expected memory " + (stored ? std::to_string(stored(l)) : std::string("-1")));
+    };
+    const ChildResult r = RunList(run, live, {steps});
+    ASSERT_FALSE(r.timedOut) << All(r);
+    ASSERT_EQ(r.exitStatus, 0) << All(r);
+    EXPECT_TRUE(Has(r, "result " + std::to_string(c.result))) << All(r);
+    EXPECT_EQ(After(r, "stored "), After(r, "expected stored ")) << All(r);
+    EXPECT_EQ(After(r, "memory "), After(r, "expected memory ")) << All(r);
+    EXPECT_EQ(After(r, "click: "), "<none>") << All(r);
+    if (std::string(c.name).rfind("several", 0) == 0) {
+        EXPECT_TRUE(Has(r, "selected 2")) << All(r);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WayOut,
+                         ::testing::Range(0, static_cast<int>(WayOutCases(nullptr).size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(WayOutCases(nullptr)[static_cast<std::size_t>(info.param)].id);
+                         });
 
 // After a choice in the list the report's probe uses that format: its index line shows it of the
 // display's count, and its characteristics line describes it. In normal mode the in-memory choice
