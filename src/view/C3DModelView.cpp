@@ -471,6 +471,16 @@ void C3DModelView::OnSize(wxSizeEvent& event) {
     UpdateViewTransform();
 }
 
+void C3DModelView::SurfaceResized() {
+    if (m_hGLRC == nullptr || m_nClientWidth <= 0 || m_nClientHeight <= 0 || !MakeCurrent(true)) {
+        return;
+    }
+    // The toolkit has just asked the server to resize the window; the driver reads the window's
+    // size when the viewport changes, so the request must have reached the server first.
+    XFlush(m_pDC->Formats()->XDisplay());
+    glViewport(0, 0, m_nClientWidth, m_nClientHeight);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Frame
 

@@ -64,6 +64,7 @@ struct FrontBufferImage {
 };
 
 class CViewSurface;
+class CViewCanvas;
 
 }  // namespace zentra::view
 
@@ -230,7 +231,10 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
-    void PaintSurface();
+    friend class zentra::view::CViewCanvas;
+    // The canvas's window now has its new size on the X server: the viewport is set again so that
+    // the driver takes the new size of the window for its buffers.
+    void SurfaceResized();
 
     ViewEnvironment m_env;
     const CModel* m_pModel = nullptr;

@@ -24,6 +24,7 @@ public:
 
 private:
     void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
     void ForwardMouse(wxMouseEvent& event);
     void ForwardKey(wxKeyEvent& event);

@@ -145,7 +145,7 @@ TEST_F(C3DModelViewTest, DrawBufferAndSwapFollowTheModeAndTheFormat) {
         GLint drawBuffer = 0;
         glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
         EXPECT_EQ(drawBuffer, c.drawBuffer);
-        // Whatever the buffer, the window shows the frame.
+        // Whatever the buffer, the frame is complete.
         EXPECT_TRUE(NearColour(At(picture, 398, 0), GradientAt(0), 3));
         EXPECT_TRUE(Pinkish(At(picture, PixelOf(Position(v::kSphereAPosition)))));
         Close();

@@ -6,12 +6,54 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
+#include <GL/gl.h>
+
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
 
 namespace zentra::test {
+
+wxImage ReadColourBuffer(unsigned buffer) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int w = viewport[2];
+    const int h = viewport[3];
+    if (w <= 0 || h <= 0) {
+        return wxImage();
+    }
+    std::vector<unsigned char> rows(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    glReadBuffer(buffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    wxImage image(w, h, false);
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(image.GetData() + static_cast<std::size_t>(y) * rowBytes,
+                    rows.data() + static_cast<std::size_t>(h - 1 - y) * rowBytes, rowBytes);
+    }
+    return image;
+}
+
+void RecordingView::RenderFrame(wxDC* dc) {
+    passes.push_back({m_dwDrawBuffer, m_bNoSwap});
+    m_swapped = false;
+    C3DModelView::RenderFrame(dc);
+    if (!m_swapped) {
+        GLint drawBuffer = GL_FRONT;
+        glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+        lastFrame = ReadColourBuffer(static_cast<unsigned>(drawBuffer));
+    }
+}
+
+void RecordingView::SwapFrameBuffers() {
+    ++swaps;
+    m_swapped = true;
+    lastFrame = ReadColourBuffer(GL_BACK);
+    C3DModelView::SwapFrameBuffers();
+}
 
 namespace {
 
@@ -88,7 +130,7 @@ wxImage ViewTest::Draw(int count) {
     for (int i = 0; i < count; ++i) {
         view::DrawFrameNow(*m_view);
     }
-    return view::ReadWindowPicture(*m_view);
+    return m_view->lastFrame;
 }
 
 void ViewTest::Resize(int width, int height) {
@@ -97,7 +139,7 @@ void ViewTest::Resize(int width, int height) {
         wxTheApp->Yield(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    // Until the server has the canvas at the new size too.
+    // Until the X server has the canvas at the new size too.
     for (int i = 0; i < 200; ++i) {
         const wxImage picture = view::ReadWindowPicture(*m_view);
         if (picture.IsOk() && picture.GetWidth() == width && picture.GetHeight() == height) {

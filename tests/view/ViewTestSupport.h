@@ -15,7 +15,12 @@ class wxFrame;
 
 namespace zentra::test {
 
-// A view that records its frame passes and buffer swaps.
+// The picture in one colour buffer of the current context (viewport-sized, top row first).
+wxImage ReadColourBuffer(unsigned buffer);
+
+// A view that records its frame passes, its buffer swaps and the picture of its last frame. The
+// picture is read from OpenGL (the back buffer just before a swap, else the buffer drawn into), not
+// from the screen, so windows of other tests running on the same display cannot cover it.
 class RecordingView : public C3DModelView {
 public:
     using C3DModelView::C3DModelView;
@@ -25,17 +30,15 @@ public:
     };
     std::vector<Pass> passes;
     int swaps = 0;
+    wxImage lastFrame;
 
-    void RenderFrame(wxDC* dc) override {
-        passes.push_back({m_dwDrawBuffer, m_bNoSwap});
-        C3DModelView::RenderFrame(dc);
-    }
+    void RenderFrame(wxDC* dc) override;
 
 protected:
-    void SwapFrameBuffers() override {
-        ++swaps;
-        C3DModelView::SwapFrameBuffers();
-    }
+    void SwapFrameBuffers() override;
+
+private:
+    bool m_swapped = false;
 };
 
 struct Rgb {
