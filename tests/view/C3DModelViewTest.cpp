@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 
 #include <GL/gl.h>
+#include <GL/glx.h>
 
 #include <cmath>
 
@@ -99,6 +100,47 @@ TEST_F(C3DModelViewTest, ContextTakesTheAutomaticFormatAndClassifiesTheSoftwareR
     EXPECT_TRUE(m_warnings.empty());
     EXPECT_EQ(m_view->m_nViewport[2], 400);
     EXPECT_EQ(m_view->m_nViewport[3], 300);
+
+    // Buffer swaps do not wait for the display where GLX lets the view say so.
+    ASSERT_TRUE(m_view->MakeCurrent(true));
+    Display* display = glXGetCurrentDisplay();
+    const std::string extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+    if (extensions.find("GLX_EXT_swap_control ") != std::string::npos) {
+        unsigned interval = 99;
+        glXQueryDrawable(display, glXGetCurrentDrawable(), GLX_SWAP_INTERVAL_EXT, &interval);
+        EXPECT_EQ(interval, 0u);
+    } else if (extensions.find("GLX_MESA_swap_control ") != std::string::npos) {
+        using GetInterval = int (*)();
+        auto get = reinterpret_cast<GetInterval>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXGetSwapIntervalMESA")));
+        ASSERT_NE(get, nullptr);
+        EXPECT_EQ(get(), 0);
+    }
+}
+
+TEST_F(C3DModelViewTest, StoredInitialDirections) {
+    Open(TestEnvironment());
+    const C3DVector viewDir = m_view->m_vViewDir;
+    const C3DVector right = m_view->m_vScreenRight;
+    // (null, null, 0) copies the current pair into the stored one and changes nothing else.
+    m_view->SetInitialDirections(nullptr, nullptr, 0);
+    EXPECT_EQ(m_view->m_vInitViewDir.m_dX, viewDir.m_dX);
+    EXPECT_EQ(m_view->m_vInitScreenRight.m_dY, right.m_dY);
+    EXPECT_EQ(m_view->m_bInitDirValid, 0);
+    EXPECT_EQ(m_view->m_vViewDir.m_dZ, viewDir.m_dZ);
+
+    // A valid, perpendicular pair stays valid through the initial update; the orientation is the
+    // default one all the same.
+    const C3DVector up(0.0, 0.0, 1.0);
+    const C3DVector east(1.0, 0.0, 0.0);
+    m_view->SetInitialDirections(&up, &east, 1);
+    m_view->OnInitialUpdate();
+    EXPECT_EQ(m_view->m_bInitDirValid, 1);
+    EXPECT_NEAR(m_view->m_vScreenRight.m_dX, 1.0 / std::sqrt(2.0), 1e-6);
+    // A pair that is not perpendicular turns the switch off.
+    m_view->SetInitialDirections(&up, &up, 1);
+    m_view->OnInitialUpdate();
+    EXPECT_EQ(m_view->m_bInitDirValid, 0);
 }
 
 TEST_F(C3DModelViewTest, DrawBufferAndSwapFollowTheModeAndTheFormat) {
