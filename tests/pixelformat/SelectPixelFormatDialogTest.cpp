@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 
 namespace {
@@ -357,6 +358,11 @@ const OpeningCase kOpeningCases[] = {
     {"PreferGeneric", "generic driver preferred", 0, [](const LiveFormats&) { return PFI_PREFER_GENERIC; }, nullptr},
 };
 
+// Test listings name a case by its description.
+void PrintTo(const OpeningCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class OpeningState : public SelectPixelFormatDialogTest, public ::testing::WithParamInterface<OpeningCase> {};
 
 TEST_P(OpeningState, RulesFormatInRedScrolledIntoView) {
@@ -484,7 +490,7 @@ std::vector<WayOutCase> WayOutCases(const std::shared_ptr<LiveFormats>& live) {
     return {
         {"OkAtOnce", "OK at once: automatic", {test::ClickControl(1)}, 1, [](const LiveFormats&) { return 0; }},
         {"EnterAtOnce", "Enter at once: automatic", {test::TypeKey("Return")}, 1, [](const LiveFormats&) { return 0; }},
-        {"SelectAndOk", "untick, select format 7, OK", {untick, test::Pause(1), ClickRow(live, seven), test::Pause(1), test::ClickControl(1)},
+        {"SelectAndOk", "untick, select a format (7 when listed), OK", {untick, test::Pause(1), ClickRow(live, seven), test::Pause(1), test::ClickControl(1)},
          1, seven},
         {"SeveralRowsFirstCounts", "several rows: the first in the list counts",
          {untick, test::Pause(1), ClickRow(live, lower), test::Pause(1), ClickRow(live, upper, true), test::Pause(1),
