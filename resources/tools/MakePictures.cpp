@@ -1,6 +1,7 @@
-// Draws the tool's own pictures into PNG files: the application icon 128 (16, 32 and 48 pixels)
-// and picture 133, a sketch of a correctly drawn drawing-test scene (326x256) shown in the
-// information dialog. Run once on a display (e.g. scripts/with-xvfb.sh), the files are committed:
+// Draws the tool's own pictures into PNG files: the application icon 128 (16, 32 and 48 pixels),
+// picture 133, a sketch of a correctly drawn drawing-test scene (326x256) shown in the
+// information dialog, and the tool-bar buttons of the drawing-test frame (16x15 each: picture 128
+// with About, picture 135 with New, Open and About side by side). Run once on a display (e.g. scripts/with-xvfb.sh), the files are committed:
 //   make_pictures OUTPUT_FOLDER
 #include <wx/app.h>
 #include <wx/brush.h>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -145,6 +147,77 @@ wxImage DrawSample() {
     return image;
 }
 
+// Tool-bar buttons, 16x15 pixels each, drawn at whole-pixel positions so that they stay crisp.
+void DrawNewButton(wxGraphicsContext& gc, double x0) {
+    // A white sheet with a folded corner.
+    wxGraphicsPath sheet = gc.CreatePath();
+    sheet.MoveToPoint(x0 + 3.5, 1.5);
+    sheet.AddLineToPoint(x0 + 9.5, 1.5);
+    sheet.AddLineToPoint(x0 + 12.5, 4.5);
+    sheet.AddLineToPoint(x0 + 12.5, 13.5);
+    sheet.AddLineToPoint(x0 + 3.5, 13.5);
+    sheet.CloseSubpath();
+    gc.SetPen(wxPen(wxColour(60, 60, 60), 1));
+    gc.SetBrush(wxBrush(wxColour(255, 255, 255)));
+    gc.DrawPath(sheet);
+    wxGraphicsPath fold = gc.CreatePath();
+    fold.MoveToPoint(x0 + 9.5, 1.5);
+    fold.AddLineToPoint(x0 + 9.5, 4.5);
+    fold.AddLineToPoint(x0 + 12.5, 4.5);
+    gc.StrokePath(fold);
+}
+
+void DrawOpenButton(wxGraphicsContext& gc, double x0) {
+    // A yellow folder, its front flap open.
+    gc.SetPen(wxPen(wxColour(120, 90, 10), 1));
+    gc.SetBrush(wxBrush(wxColour(240, 200, 80)));
+    wxGraphicsPath back = gc.CreatePath();
+    back.MoveToPoint(x0 + 1.5, 3.5);
+    back.AddLineToPoint(x0 + 5.5, 3.5);
+    back.AddLineToPoint(x0 + 6.5, 4.5);
+    back.AddLineToPoint(x0 + 12.5, 4.5);
+    back.AddLineToPoint(x0 + 12.5, 12.5);
+    back.AddLineToPoint(x0 + 1.5, 12.5);
+    back.CloseSubpath();
+    gc.DrawPath(back);
+    gc.SetBrush(wxBrush(wxColour(255, 225, 120)));
+    wxGraphicsPath flap = gc.CreatePath();
+    flap.MoveToPoint(x0 + 3.5, 7.5);
+    flap.AddLineToPoint(x0 + 14.5, 7.5);
+    flap.AddLineToPoint(x0 + 12.5, 12.5);
+    flap.AddLineToPoint(x0 + 1.5, 12.5);
+    flap.CloseSubpath();
+    gc.DrawPath(flap);
+}
+
+void DrawAboutButton(wxGraphicsContext& gc, double x0) {
+    // A blue disc with a white question mark.
+    gc.SetPen(wxPen(wxColour(20, 50, 130), 1));
+    gc.SetBrush(wxBrush(wxColour(50, 110, 210)));
+    gc.DrawEllipse(x0 + 1.5, 0.5, 13.0, 13.0);
+    gc.SetPen(wxPen(wxColour(255, 255, 255), 2));
+    wxGraphicsPath mark = gc.CreatePath();
+    mark.MoveToPoint(x0 + 5.5, 5.0);
+    mark.AddArc(x0 + 8.0, 5.0, 2.5, M_PI, 2.5 * M_PI, true);
+    mark.AddLineToPoint(x0 + 8.0, 8.5);
+    gc.StrokePath(mark);
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.SetBrush(wxBrush(wxColour(255, 255, 255)));
+    gc.DrawRectangle(x0 + 7.0, 10.0, 2.0, 2.0);
+}
+
+wxImage DrawToolBar(const std::vector<void (*)(wxGraphicsContext&, double)>& buttons) {
+    wxImage image = NewImage(16 * static_cast<int>(buttons.size()), 15);
+    {
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
+        gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            buttons[i](*gc, 16.0 * static_cast<double>(i));
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,6 +243,9 @@ int main(int argc, char** argv) {
         ok = icon.SaveFile(folder + wxString::Format("/icon128-%d.png", size), wxBITMAP_TYPE_PNG) && ok;
     }
     ok = DrawSample().SaveFile(folder + "/bitmap133.png", wxBITMAP_TYPE_PNG) && ok;
+    ok = DrawToolBar({DrawAboutButton}).SaveFile(folder + "/toolbar128.png", wxBITMAP_TYPE_PNG) && ok;
+    ok = DrawToolBar({DrawNewButton, DrawOpenButton, DrawAboutButton})
+             .SaveFile(folder + "/toolbar135.png", wxBITMAP_TYPE_PNG) && ok;
     wxEntryCleanup();
     return ok ? 0 : 1;
 }

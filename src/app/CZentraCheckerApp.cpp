@@ -1,12 +1,15 @@
 #include "app/CZentraCheckerApp.h"
 
+#include "app/C3DModelDoc.h"
+#include "app/CMainFrame.h"
 #include "app/CZentraChekerUtility.h"
+#include "app/DocTemplate.h"
 #include "app/CommandLine.h"
 #include "app/ResourceIds.h"
 #include "app/SettingsStore.h"
 #include "check/CAboutDlg.h"
 #include "check/CZentraCheckerDlg.h"
-#include "platform/DebugOutput.h"
+#include "view/C3DModelView.h"
 
 #include <wx/cmdline.h>
 #include <wx/image.h>
@@ -30,6 +33,7 @@ wxIMPLEMENT_APP_NO_MAIN(CZentraCheckerApp);
 
 wxBEGIN_EVENT_TABLE(CZentraCheckerApp, wxApp)
     EVT_MENU(zentra::res::ID_APP_ABOUT, CZentraCheckerApp::OnAboutCommand)
+    EVT_MENU(zentra::res::ID_FILE_NEW, CZentraCheckerApp::OnFileNew)
 wxEND_EVENT_TABLE()
 
 CZentraCheckerApp::CZentraCheckerApp() {
@@ -104,11 +108,34 @@ bool CZentraCheckerApp::InitInstance() {
 // or the file of the command line that creates the frame with its view, the caption
 // "Zentra 動作チェックツール", and showing the frame.
 bool CZentraCheckerApp::CreateDocumentTemplateAndFrame(int resourceId) {
-    // FRAME: the drawing-test frame, document and view are created here.
-    (void)resourceId;
-    zentra::platform::DebugOutput("zentra-checker: the drawing test is not part of this build yet.\n");
-    m_startupExitStatus = 0;
-    return false;
+    using zentra::app::CSingleDocTemplate;
+    m_pDocTemplate = std::make_unique<CSingleDocTemplate>(
+        resourceId, zentra::app::RuntimeClasses<C3DModelDoc, CMainFrame, C3DModelView>());
+    // Files opened or saved go to the recent-file list (saved at exit).
+    m_pDocTemplate->SetRecentFileHandler([this](const wxString& path) { m_profile.AddRecentFile(path.utf8_string()); });
+
+    // The standard shell command: a new empty document, or the file named on the command line.
+    // Either one creates the frame with its view; a failure ends the program.
+    const wxString file = wxString::FromUTF8(m_commandLineFile);
+    if (m_pDocTemplate->OpenDocumentFile(file) == nullptr) {
+        m_startupExitStatus = 1;
+        return false;
+    }
+    zentra::app::CFrameWnd* frame = m_pDocTemplate->GetMainFrame();
+    if (frame == nullptr) {
+        m_startupExitStatus = 1;
+        return false;
+    }
+    frame->SetTitle(wxString::FromUTF8(zentra::res::kAppCaption));
+    frame->Show();
+    frame->Update();
+    return true;
+}
+
+void CZentraCheckerApp::OnFileNew(wxCommandEvent&) {
+    if (m_pDocTemplate != nullptr) {
+        m_pDocTemplate->OpenDocumentFile(wxString());
+    }
 }
 
 int CZentraCheckerApp::OnExit() {

@@ -4,9 +4,14 @@
 
 #include <wx/app.h>
 
+#include <memory>
 #include <string>
 
 class wxCmdLineParser;
+
+namespace zentra::app {
+class CSingleDocTemplate;
+}
 
 // The application object: prepares the settings, greets the user in normal mode and runs the
 // information dialog; "描画テスト" goes on to the drawing-test frame, "アプリケーション終了" ends
@@ -38,9 +43,13 @@ protected:
 private:
     bool CreateDocumentTemplateAndFrame(int resourceId);
     void OnAboutCommand(wxCommandEvent& event);
+    // New (57600): the template's new-document sequence on the existing document and view.
+    void OnFileNew(wxCommandEvent& event);
 
     zentra::app::StandardProfileSettings m_profile;
     std::string m_commandLineFile;
+    // The drawing test's document template (owns the document; the frame while it exists).
+    std::unique_ptr<zentra::app::CSingleDocTemplate> m_pDocTemplate;
     int m_startupExitStatus = 0;
 
     wxDECLARE_EVENT_TABLE();
