@@ -23,6 +23,7 @@ void DescribeCommandLine(wxCmdLineParser& parser) {
     parser.SetSwitchChars("-");
     parser.AddSwitch("h", "help", "show this help message", wxCMD_LINE_OPTION_HELP);
     parser.AddLongSwitch("version", "print the version and exit");
+    parser.AddLongSwitch("report", "print the check report of this machine and exit");
     parser.AddLongSwitch("verbose", "generate verbose log messages");
     parser.AddParam("file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
 }
@@ -65,6 +66,10 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
     }
     if (parser.Found("version")) {
         request.action = CommandLineRequest::Action::Version;
+        return request;
+    }
+    if (parser.Found("report")) {
+        request.action = CommandLineRequest::Action::Report;
         return request;
     }
     request.verbose = parser.Found("verbose");

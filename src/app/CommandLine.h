@@ -6,11 +6,11 @@
 class wxCmdLineParser;
 
 // The program's command line: the framework's standard options (--help, --verbose, one optional
-// document file) plus --version.
+// document file) plus --version and --report.
 namespace zentra::app {
 
 struct CommandLineRequest {
-    enum class Action { Run, Help, Version, Error };
+    enum class Action { Run, Help, Version, Report, Error };
     Action action = Action::Run;
     std::string file;  // document named on the command line, if any
     bool verbose = false;

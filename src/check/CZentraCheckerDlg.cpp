@@ -6,6 +6,7 @@
 #include "app/ResourceIds.h"
 #include "app/Resources.h"
 #include "check/CAboutDlg.h"
+#include "check/CheckReport.h"
 #include "pixelformat/CDlgSelectPixelFormat.h"
 
 #include <wx/button.h>
@@ -172,10 +173,7 @@ bool CZentraCheckerDlg::OnInitDialog() {
 }
 
 int CZentraCheckerDlg::BuildCheckReport() {
-    m_strReport.clear();
-    // REPORT: the check report builder is connected here:
-    //   return zentra::check::BuildCheckReport(m_strReport);
-    return 0;
+    return zentra::check::BuildCheckReport(m_strReport);
 }
 
 void CZentraCheckerDlg::OnPreferGenericDriver(wxCommandEvent&) {

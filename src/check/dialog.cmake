@@ -4,4 +4,5 @@ add_library(zentra_check_dialog STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CZentraCheckerDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CAboutDlg.cpp)
 target_include_directories(zentra_check_dialog PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(zentra_check_dialog PUBLIC zentra_framework zentra_settings zentra_pixelformat)
+target_link_libraries(zentra_check_dialog PUBLIC zentra_framework zentra_settings zentra_pixelformat
+                      zentra_check)

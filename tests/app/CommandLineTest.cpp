@@ -23,11 +23,13 @@ TEST(CommandLineTest, EachArgumentListGivesItsRequest) {
         {{"--verbose", "a.stl"}, Action::Run, "a.stl", true, ""},
         {{"--", "--version"}, Action::Run, "--version", false, ""},
         {{"--version"}, Action::Version, "", false, ""},
-        {{"--help"}, Action::Help, "", false, "Usage: zentra-checker [-h] [--version] [--verbose] [file]\n"},
+        {{"--report"}, Action::Report, "", false, ""},
+        {{"--report", "a.stl"}, Action::Report, "", false, ""},
+        {{"--help"}, Action::Help, "", false, "Usage: zentra-checker [-h] [--version] [--report] [--verbose] [file]\n"},
         {{"-h"}, Action::Help, "", false, "Usage: zentra-checker"},
         {{"--bogus"}, Action::Error, "", false,
          "zentra-checker: Unknown long option 'bogus'\n"
-         "Usage: zentra-checker [-h] [--version] [--verbose] [file]\n"},
+         "Usage: zentra-checker [-h] [--version] [--report] [--verbose] [file]\n"},
         {{"-x"}, Action::Error, "", false, "zentra-checker: Unknown option 'x'\nUsage: "},
         {{"a.stl", "b.stl"}, Action::Error, "", false, "zentra-checker: Unexpected parameter 'b.stl'\n"},
     };

@@ -4,6 +4,7 @@
 #include "app/GuiDriver.h"
 #include "app/ProgramEntry.h"
 #include "app/SettingsStore.h"
+#include "check/GlProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -216,13 +217,13 @@ TEST_F(StartupTest, UsesTheX11BackendWhateverTheSessionPrefers) {
 // wrong option gives the usage line, no display (or one that cannot be opened) says so; each with
 // its exit status.
 TEST_F(StartupTest, AnswersBeforeTheToolkitStarts) {
-    const std::string usage = "Usage: zentra-checker [-h] [--version] [--verbose] [file]\n";
+    const std::string usage = "Usage: zentra-checker [-h] [--version] [--report] [--verbose] [file]\n";
     const std::string noDisplay =
         "zentra-checker: no X display available (DISPLAY is not set or cannot be opened)\n";
     const struct {
         const char* name;
         std::vector<std::string> args;
-        const char* display;  // nullptr: unset
+        const char* display;  // nullptr: unset; "": the test's own virtual display
         int status;
         std::string out;  // start of standard output
         std::string err;  // standard error, exactly
@@ -235,12 +236,19 @@ TEST_F(StartupTest, AnswersBeforeTheToolkitStarts) {
          "zentra-checker: Unexpected parameter 'b.stl'\n" + usage},
         {"no display", {}, nullptr, 2, "", noDisplay},
         {"a display that is not there", {}, ":4711", 2, "", noDisplay},
+        {"--report without display", {"--report"}, nullptr, 2, "", noDisplay},
+        {"--report on the display", {"--report"}, "", 0,
+         "========================== チェックレポート ========================\n", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string out = root_ + "/out.txt", err = root_ + "/err.txt";
         const test::ChildResult r = test::RunInChild([&] {
-            if (c.display) setenv("DISPLAY", c.display, 1); else unsetenv("DISPLAY");
+            if (c.display == nullptr) {
+                unsetenv("DISPLAY");
+            } else if (*c.display != '\0') {
+                setenv("DISPLAY", c.display, 1);
+            }
             std::fflush(nullptr);
             const int savedOut = dup(1), savedErr = dup(2);
             const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -272,7 +280,38 @@ TEST_F(StartupTest, AnswersBeforeTheToolkitStarts) {
             EXPECT_EQ(outText, "");
         }
         EXPECT_EQ(errText, c.err);
+        EXPECT_EQ(outText.find('\r'), std::string::npos) << "report lines end with a plain line feed";
     }
+}
+
+// --report prints the dialog's report of this machine: its GL lines name what a context on this
+// display really reports.
+TEST_F(StartupTest, ReportNamesTheDisplaysRenderer) {
+    const zentra::check::GlProbeFacts gl = zentra::check::RunGlProbe(-1);
+    ASSERT_TRUE(gl.renderer.has_value());
+    const std::string out = root_ + "/report.txt";
+    const test::ChildResult r = test::RunInChild([&] {
+        std::fflush(nullptr);
+        const int savedOut = dup(1);
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(o, 1);
+        std::string words[] = {"zentra-checker", "--report"};
+        char* argv[] = {words[0].data(), words[1].data(), nullptr};
+        const int status = app::RunZentraChecker(2, argv);
+        std::fflush(nullptr);
+        dup2(savedOut, 1);
+        close(o);
+        Record("exit " + std::to_string(status));
+        return 0;
+    });
+    ASSERT_FALSE(r.timedOut) << All(r);
+    EXPECT_TRUE(Has(r, "exit 0")) << All(r);
+    std::ifstream in(out);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(text.find("\nGL レンダラー:   | " + *gl.renderer + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nGL ベンダー:     | " + *gl.vendor + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nGL バージョン:   | " + *gl.version + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("=========================== システム情報 ==========================="), std::string::npos);
 }
 
 }  // namespace

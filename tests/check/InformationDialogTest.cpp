@@ -54,7 +54,8 @@ const ExpectedControl kControls[] = {
     {3, "OK", 515, 300, 50, 14, false, true},
     {1, "描画テスト", 505, 263, 50, 14, true, false},
     {2, "アプリケーション終了", 476, 300, 89, 14, true, false},
-    {1001, "", 10, 65, 305, 220, true, true},
+    // The report box shows the dialog's own report of this machine (see RecordControls).
+    {1001, "the check report", 10, 65, 305, 220, true, true},
     {1005, kHintPicture, 335, 25, 215, 30, true, true},
     {1006, kHintGrades, 15, 25, 290, 32, true, true},
     {1000, "次回からこのダイアログを表示しない", 343, 265, 154, 10, false, false},
@@ -158,6 +159,15 @@ void RecordControls(wxDialog* dialog) {
         }
         wxString text = wxControl::RemoveMnemonics(w->GetLabel());
         if (auto* edit = dynamic_cast<wxTextCtrl*>(w)) text = edit->GetValue();
+        if (auto* info = dynamic_cast<CZentraCheckerDlg*>(dialog); info != nullptr && c.id == 1001) {
+            // The box holds the report with its "\r\n" shown as line feeds, and the report is the
+            // graded check of this machine.
+            wxString shown = wxString::FromUTF8(info->GetReport());
+            shown.Replace("\r\n", "\n");
+            const bool isReport =
+                text == shown && info->GetReport().rfind("========================== チェックレポート", 0) == 0;
+            if (isReport) text = "the check report";
+        }
         Record("control " + std::to_string(c.id) + " shown=" + (w->IsShown() ? "1" : "0") +
                " text=" + Utf8(text));
         wxRect expected = DialogUnits(dialog, c.x, c.y, c.w, c.h);
