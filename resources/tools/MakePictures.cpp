@@ -1,4 +1,5 @@
-// Draws the tool's own pictures into PNG files: the application icon 128 (16, 32 and 48 pixels),
+// Draws the tool's own pictures into PNG files: the application icon 128 (16, 32 and 48 pixels for
+// the windows; 64, 128 and 256 for the installed icon theme),
 // picture 133, a sketch of a correctly drawn drawing-test scene (326x256) shown in the
 // information dialog, and the tool-bar buttons of the drawing-test frame (16x15 each: picture 128
 // with About, picture 135 with New, Open and About side by side). Run once on a display (e.g. scripts/with-xvfb.sh), the files are committed:
@@ -233,7 +234,7 @@ int main(int argc, char** argv) {
     wxInitAllImageHandlers();
     const wxString folder = wxString::FromUTF8(argv[1]);
     bool ok = true;
-    for (int size : {16, 32, 48}) {
+    for (int size : {16, 32, 48, 64, 128, 256}) {
         wxImage icon = NewImage(size, size);
         {
             std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(icon));
