@@ -12,6 +12,7 @@ packages=(
   fonts-ipafont-gothic
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxtst-dev
+  desktop-file-utils appstream lintian
 )
 
 missing=()

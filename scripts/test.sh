@@ -16,3 +16,5 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1" \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   scripts/with-xvfb.sh ctest --test-dir build-asan --output-on-failure -j "$jobs"
+echo "== packaging (installed files, desktop entry, metadata, manual page, Debian package)"
+scripts/check-packaging.sh build
