@@ -113,6 +113,7 @@ bool C3DModelView::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, c
         return false;
     }
     DragAcceptFiles(true);
+    BindNavigationInput(this);
     m_bRebuildLists = 1;
     m_nPixelFormat = -1;
     StopAnimationTimer();
@@ -150,6 +151,7 @@ void C3DModelView::CreateGLContext() {
     if (!SetupPixelFormat(zentra::ZC_REQUESTED_FLAGS)) {
         return;
     }
+    BindNavigationInput(m_pDC->Canvas());
     SetupPalette();
     m_hGLRC = m_pDC->Target()->Context();
     MakeCurrent(true);

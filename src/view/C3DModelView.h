@@ -18,6 +18,7 @@
 
 class CModel;
 class wxDC;
+class wxMenu;
 class wxPaintEvent;
 class wxSizeEvent;
 class wxTimerEvent;
@@ -142,6 +143,41 @@ public:
     bool ScreenToModel(const wxPoint& point, C3DPoint& model) const;
     bool GetModelBox(double minimum[3], double maximum[3]) const;
 
+    // ---- Navigation by mouse, wheel and touch gestures (ViewNavigation.cpp) ----
+    void OnLButtonDown(wxMouseEvent& event);
+    void OnMButtonDown(wxMouseEvent& event);
+    void OnMouseMove(wxMouseEvent& event);
+    void OnLButtonUp(wxMouseEvent& event);
+    void OnMButtonUp(wxMouseEvent& event);
+    void OnLButtonDblClk(wxMouseEvent& event);
+    void OnMButtonDblClk(wxMouseEvent& event);
+    void OnRButtonDown(wxMouseEvent& event);
+    void OnRButtonUp(wxMouseEvent& event);
+    void OnRButtonDblClk(wxMouseEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+    void RotateByMouse(int x, int y, bool spin);
+    void ZoomByMouse(int x, int y);
+    void PanByMouse(const wxPoint& point);
+    // Gesture steps with client points; `change` is the change of the finger distance since the
+    // previous step (at the begin step: the distance itself), `angle` in degrees.
+    bool OnGestureZoom(const wxPoint& centre, double change, bool begin);
+    bool OnGesturePan(const wxPoint& from, const wxPoint& to);
+    bool OnGestureRotate(const wxPoint& centre, double angle);
+    bool OnGestureTwoFingerTap(const wxPoint& centre);
+    bool OnGesturePressAndTap(const wxPoint& point, const wxPoint& delta);
+    // The toolkit's gesture events, turned into the steps above.
+    void OnZoomGestureEvent(wxZoomGestureEvent& event);
+    void OnPanGestureEvent(wxPanGestureEvent& event);
+    void OnRotateGestureEvent(wxRotateGestureEvent& event);
+    void OnTwoFingerTapEvent(wxTwoFingerTapEvent& event);
+    void OnPressAndTapEvent(wxPressAndTapEvent& event);
+    // Timer 999: stops itself once the pointer is no longer over the view's client area.
+    void HoverTimerProc(wxTimerEvent& event);
+    bool IsHoverTimerRunning() const { return m_hoverTimer.IsRunning(); }
+    // The navigation cursor shown (4002..4005), 0 while the window's own cursor is.
+    int NavigationCursor() const { return m_nNavigationCursor; }
+
     // ---- Commands 32774..32776 ----
     void OnShowVertex(wxCommandEvent& event);
     void OnShowLine(wxCommandEvent& event);
@@ -201,6 +237,7 @@ public:
     C3DVector m_vInitScreenRight{0.707, 0.707, 0.0};
     double m_dGesturePrevDist = 0.0;
     double m_dGestureDist = 0.0;
+    double m_dGesturePrevAngle = 0.0;  // rotate gesture: its angle (radians) at the previous step
     wxPoint m_ptLastMouse{0, 0};
 
     // ---- Animation and drawing test ----
@@ -219,6 +256,9 @@ protected:
     virtual void SwapFrameBuffers();
     // Reads the front buffer into m_frontCopy and puts it into the window at (0, 0).
     virtual void CopyFrontBufferToWindow(wxDC* dc);
+    // Shows the context menu at a screen point, owned by the view's parent frame (modal until the
+    // menu closes).
+    virtual void TrackContextMenu(wxMenu& menu, const wxPoint& screenPoint);
 
     const ViewEnvironment& Environment() const { return m_env; }
 
@@ -235,11 +275,18 @@ private:
     // The canvas's window now has its new size on the X server: the viewport is set again so that
     // the driver takes the new size of the window for its buffers.
     void SurfaceResized();
+    // Binds the navigation input on the view and on its GL canvas (which receives the touch
+    // gestures and holds the mouse capture during drags).
+    void BindNavigationInput(wxWindow* target);
+    wxWindow* CaptureTarget();
+    void SetNavigationCursor(int cursorId);
 
     ViewEnvironment m_env;
     const CModel* m_pModel = nullptr;
     std::function<void(const wxString&)> m_statusText;
     wxTimer m_timer;
+    wxTimer m_hoverTimer;  // timer 999 of the hover poll
+    int m_nNavigationCursor = 0;  // cursor set by navigation, 0 for the window's own
     zentra::view::FrontBufferImage m_frontCopy;
     int m_nFrontCopies = 0;
 
