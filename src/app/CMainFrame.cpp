@@ -30,13 +30,15 @@ namespace {
 // Horizontal room around an indicator's text.
 constexpr int kIndicatorMargin = 12;
 
-// State of the kana lock: the keyboard's "Kana" indicator (the toolkit has no key code for it).
-bool KanaLockOn() {
+// State of a lock the toolkit cannot report as a toggle: the keyboard's indicator of that name
+// ("Kana": the toolkit has no key code for the kana lock; "Scroll Lock": it reports whether the key
+// is held, not whether the lock is on).
+bool NamedIndicatorOn(const char* indicator) {
     Display* display = wxGetX11Display();
     if (display == nullptr) {
         return false;
     }
-    const Atom name = XInternAtom(display, "Kana", True);
+    const Atom name = XInternAtom(display, indicator, True);
     Bool on = False;
     if (name == None || !XkbGetNamedIndicator(display, name, nullptr, &on, nullptr, nullptr)) {
         return false;
@@ -47,13 +49,13 @@ bool KanaLockOn() {
 bool LockOn(app::LockKey key) {
     switch (key) {
     case app::LockKey::Kana:
-        return KanaLockOn();
+        return NamedIndicatorOn("Kana");
     case app::LockKey::Caps:
         return wxGetKeyState(WXK_CAPITAL);
     case app::LockKey::Num:
         return wxGetKeyState(WXK_NUMLOCK);
     case app::LockKey::Scroll:
-        return wxGetKeyState(WXK_SCROLL);
+        return NamedIndicatorOn("Scroll Lock");
     }
     return false;
 }

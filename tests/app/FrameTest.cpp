@@ -20,6 +20,7 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include <X11/XKBlib.h>
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
@@ -45,7 +46,7 @@ void Pump(int milliseconds) {
 }
 
 // Runs the toolkit's events until the condition holds (false after `milliseconds`).
-[[maybe_unused]] bool PumpUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
+bool PumpUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
     const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
     while (!condition()) {
         if (wxGetLocalTimeMillis() >= end) return false;
@@ -167,7 +168,7 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 }
 
 // Pixels of a picture that differ clearly from the background gradient of their row.
-[[maybe_unused]] int SceneCoverage(const wxImage& image) {
+int SceneCoverage(const wxImage& image) {
     int count = 0;
     const int h = image.GetHeight();
     for (int y = 0; y < h; ++y) {
@@ -217,7 +218,7 @@ public:
                 Record("done");
                 return 0;
             });
-        }, 90);
+        }, 45);
     }
 
     std::string root_;
@@ -330,6 +331,328 @@ TEST_F(FrameTest, ResourceSetsBuildMenusBarsAndCaption) {
         EXPECT_TRUE(Has(r, "hidden status bar gives the view room: yes")) << All(r);
         EXPECT_TRUE(Has(r, std::string("after new ") + kCaption + " doc=無題")) << All(r);
         EXPECT_TRUE(Has(r, "view is the document's: 1")) << All(r);
+    }
+}
+
+
+// Scripts for the dialogs of the file commands.
+Step IdentifyFileDialog() {
+    return test::Do([](wxDialog* d) {
+        auto* dialog = dynamic_cast<wxFileDialog*>(d);
+        if (dialog == nullptr) {
+            Record("not a file dialog: " + d->GetTitle().utf8_string());
+            return;
+        }
+        const long style = dialog->GetWindowStyle();
+        Record("file dialog " + dialog->GetMessage().utf8_string() + "|" + dialog->GetWildcard().utf8_string() +
+               "|filter=" + std::to_string(dialog->GetFilterIndex()) +
+               "|open=" + std::to_string((style & wxFD_OPEN) != 0) +
+               "|must exist=" + std::to_string((style & wxFD_FILE_MUST_EXIST) != 0) +
+               "|overwrite prompt=" + std::to_string((style & wxFD_OVERWRITE_PROMPT) != 0));
+    });
+}
+
+// The toolkit's file dialog is a native window: found on the X server by its title.
+Step WaitMappedTitle(const std::string& title) {
+    return [title](wxDialog*) { return test::X().FindByTitle(title, nullptr); };
+}
+Step TypeKeyTo(const std::string& title, const char* keysym) {
+    return [title, keysym](wxDialog*) {
+        test::TopLevel t;
+        if (!test::X().FindByTitle(title, &t)) return false;
+        test::X().Focus(t);
+        test::X().Key(keysym);
+        return true;
+    };
+}
+
+// Puts a path into the file dialog, waits until the dialog has taken it, and confirms with Enter.
+std::vector<Step> ChooseFile(const std::string& title, const std::string& path) {
+    return {test::Do([path](wxDialog* d) { dynamic_cast<wxFileDialog*>(d)->SetPath(wxString::FromUTF8(path)); }),
+            [path](wxDialog* d) { return dynamic_cast<wxFileDialog*>(d)->GetPath().utf8_string() == path; },
+            test::Pause(2), TypeKeyTo(title, "Return")};
+}
+
+// The file dialog enters the modal hook twice (its own run and the dialog run inside it): the
+// outer entry waits, the inner one acts.
+std::vector<std::vector<Step>> FileDialogScripts(std::vector<Step> steps) {
+    return {{}, std::move(steps)};
+}
+
+std::vector<std::vector<Step>> Then(std::vector<std::vector<Step>> a, const std::vector<std::vector<Step>>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Step IdentifyMessage() {
+    return test::Do([](wxDialog* d) {
+        auto* box = dynamic_cast<wxMessageDialogBase*>(d);
+        if (box == nullptr) {
+            Record("not a message box: " + d->GetTitle().utf8_string());
+            return;
+        }
+        const long style = box->GetMessageDialogStyle();
+        Record("message " + box->GetCaption().utf8_string() + "|" + box->GetMessage().utf8_string() +
+               "|ok only=" + std::to_string((style & (wxOK | wxCANCEL | wxYES_NO)) == wxOK));
+    });
+}
+
+std::vector<Step> Join(std::vector<Step> a, const std::vector<Step>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string ViewState(const C3DModelView& view) {
+    return "scene=" + std::to_string(view.m_bTestScene) + " animate=" + std::to_string(view.m_bAnimate) +
+           " test=" + std::to_string(view.m_bDrawTest);
+}
+
+// Whether the cubes turn: the angle a while apart.
+std::string Turning(C3DModelView& view) {
+    const unsigned before = view.m_nAngle;
+    Pump(400);
+    return view.m_nAngle != before ? "turning" : "still";
+}
+
+// How much of the view the scene covers after the lists were compiled again.
+int RenderedCoverage(C3DModelView& view) {
+    view.SetRebuildLists(1);
+    view::DrawFrameNow(view);
+    view::DrawFrameNow(view);
+    return SceneCoverage(view::ReadWindowPicture(view));
+}
+
+const char kOpenDialogLine[] =
+    "file dialog 開く|STL ファイル (*.stl)|*.stl|OBJ ファイル (*.obj)|*.obj|All Files (*.*)|*|filter=0"
+    "|open=1|must exist=1|overwrite prompt=0";
+const char kUnsupportedLine[] = "message ZentraChecker|未対応の拡張子のデータファイルです。|ok only=1";
+
+TEST_F(FrameTest, FileOpenLeavesTheTestSceneAndNewDocumentBringsItBack) {
+    const struct {
+        const char* name;
+        const char* file;  // nullptr: the dialog is cancelled
+    } cases[] = {
+        {"STL file", "model.stl"},
+        {"OBJ file in capitals", "MODEL.OBJ"},
+        {"file without extension", "data"},
+        {"cancelled", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = root_ + "/" + (c.file ? c.file : "none");
+        std::ofstream(path) << "solid cube\nendsolid cube\n";
+        std::vector<std::vector<Step>> scripts;
+        if (c.file) {
+            scripts = Then(FileDialogScripts(Join({IdentifyFileDialog(), WaitMappedTitle("開く")}, ChooseFile("開く", path))),
+                           {{IdentifyMessage(), test::WaitMapped(), test::TypeKey("Return")}});
+        } else {
+            scripts = FileDialogScripts({IdentifyFileDialog(), WaitMappedTitle("開く"), TypeKeyTo("開く", "Escape")});
+        }
+        const test::ChildResult r = InChild([&] {
+            Window w(false);
+            if (w.view == nullptr) {
+                Record("no window");
+                return;
+            }
+            Record("start " + ViewState(*w.view) + " " + Turning(*w.view));
+            const int sceneCoverage = RenderedCoverage(*w.view);
+            w.Command(res::ID_FILE_OPEN);
+            Record("after open " + ViewState(*w.view) + " " + Turning(*w.view));
+            const int openCoverage = RenderedCoverage(*w.view);
+            Record(std::string("after open the view shows ") +
+                   (openCoverage * 5 < sceneCoverage ? "only background and triad" : "the scene"));
+            Record("model empty=" + std::to_string(w.doc->m_model.m_triangles.empty() && w.doc->m_model.m_groups.empty()));
+
+            // A new document brings the test scene back; the animation stays as it was.
+            w.Command(res::ID_FILE_NEW);
+            Record("after new " + ViewState(*w.view) + " " + Turning(*w.view));
+            const int newCoverage = RenderedCoverage(*w.view);
+            Record(std::string("after new the view shows ") +
+                   (newCoverage * 5 < sceneCoverage ? "only background and triad" : "the scene"));
+            Record("caption " + w.frame->GetTitle().utf8_string());
+        }, scripts);
+        ASSERT_FALSE(r.timedOut) << All(r);
+        EXPECT_EQ(r.exitStatus, 0) << All(r);
+        ASSERT_TRUE(Has(r, "done")) << All(r);
+        NoAsserts(r);
+        EXPECT_TRUE(Has(r, "start scene=1 animate=1 test=1 turning")) << All(r);
+        EXPECT_TRUE(Has(r, kOpenDialogLine)) << All(r);
+        EXPECT_EQ(Has(r, kUnsupportedLine), c.file != nullptr) << All(r);
+        if (c.file) {
+            EXPECT_TRUE(Has(r, "after open scene=0 animate=0 test=0 still")) << All(r);
+            EXPECT_TRUE(Has(r, "after open the view shows only background and triad")) << All(r);
+            EXPECT_TRUE(Has(r, "after new scene=1 animate=0 test=0 still")) << All(r);
+        } else {
+            EXPECT_TRUE(Has(r, "after open scene=1 animate=1 test=1 turning")) << All(r);
+            EXPECT_TRUE(Has(r, "after open the view shows the scene")) << All(r);
+            EXPECT_TRUE(Has(r, "after new scene=1 animate=1 test=1 turning")) << All(r);
+        }
+        EXPECT_TRUE(Has(r, "model empty=1")) << All(r);
+        EXPECT_TRUE(Has(r, "after new the view shows the scene")) << All(r);
+        EXPECT_TRUE(Has(r, std::string("caption ") + kCaption)) << All(r);
+    }
+}
+
+// Keys of accelerator table 128 act in normal mode only; in debug mode the menu's own key labels
+// do nothing either. Save (Ctrl+S) writes an empty document through the save dialog.
+TEST_F(FrameTest, AcceleratorsActInNormalModeOnly) {
+    for (const bool debugMode : {false, true}) {
+        SCOPED_TRACE(debugMode ? "debug mode" : "normal mode");
+        const std::string saved = root_ + "/saved.zc";
+        std::remove(saved.c_str());
+        // In normal mode: the open dialog (cancelled), then the save dialog (answered). In debug
+        // mode no dialog may open at all.
+        std::vector<std::vector<Step>> scripts;
+        const std::string saveTitle = "名前を付けて保存";
+        if (!debugMode) {
+            scripts = Then(FileDialogScripts({IdentifyFileDialog(), WaitMappedTitle("開く"), TypeKeyTo("開く", "Escape")}),
+                           FileDialogScripts(Join({IdentifyFileDialog(), WaitMappedTitle(saveTitle)},
+                                                  ChooseFile(saveTitle, saved))));
+        } else {
+            scripts = FileDialogScripts({IdentifyFileDialog(), WaitMappedTitle("開く"), TypeKeyTo("開く", "Escape")});
+        }
+        const test::ChildResult r = InChild([&] {
+            Window w(debugMode);
+            if (w.view == nullptr) {
+                Record("no window");
+                return;
+            }
+            // Keys bound to nothing that handles them.
+            for (const char* key : {"c", "z", "x", "v"}) w.CtrlKey(key);
+            Record("after edit keys " + ViewState(*w.view));
+            // Ctrl+N: the new-document sequence brings the test scene back.
+            w.view->SetTestSceneMode(0);
+            w.CtrlKey("n");
+            Record("after Ctrl+N " + ViewState(*w.view));
+            w.CtrlKey("o");
+            w.CtrlKey("s");
+            Record("document file " + w.doc->GetPathName().utf8_string());
+        }, scripts);
+        ASSERT_FALSE(r.timedOut) << All(r);
+        EXPECT_EQ(r.exitStatus, 0) << All(r);
+        ASSERT_TRUE(Has(r, "done")) << All(r);
+        NoAsserts(r);
+        EXPECT_TRUE(Has(r, "after edit keys scene=1 animate=1 test=1")) << All(r);
+        struct stat info {};
+        if (!debugMode) {
+            EXPECT_TRUE(Has(r, "after Ctrl+N scene=1 animate=0 test=0")) << All(r);
+            EXPECT_TRUE(Has(r, kOpenDialogLine)) << All(r);
+            EXPECT_TRUE(Has(r, "file dialog 名前を付けて保存|All Files (*.*)|*|filter=0|open=0|must exist=0"
+                               "|overwrite prompt=1"))
+                << All(r);
+            ASSERT_EQ(stat(saved.c_str(), &info), 0) << All(r);
+            EXPECT_EQ(info.st_size, 0);
+            EXPECT_TRUE(Has(r, "document file " + saved)) << All(r);
+        } else {
+            EXPECT_TRUE(Has(r, "after Ctrl+N scene=0 animate=0 test=0")) << All(r);
+            for (const std::string& line : r.records) EXPECT_NE(line.rfind("file dialog", 0), 0u) << line;
+            EXPECT_NE(stat(saved.c_str(), &info), 0);
+            EXPECT_TRUE(Has(r, "document file ")) << All(r);
+        }
+    }
+}
+
+// Lights a keyboard indicator through XKB, as the server does when its lock changes.
+void SetIndicator(const char* name, bool on) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return;
+    XkbSetNamedIndicator(display, XInternAtom(display, name, False), True, on ? True : False, False, nullptr);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+// The indicators follow the keyboard's lock states: Caps and Num Lock pressed on the keyboard; the
+// kana and scroll locks, which this server's keymap binds to no lock, through their indicators.
+TEST_F(FrameTest, StatusBarIndicatorsShowTheLockKeys) {
+    const test::ChildResult r = InChild([&] {
+        Window w(false);
+        if (w.frame == nullptr) {
+            Record("no window");
+            return;
+        }
+        wxStatusBar* status = w.frame->GetStatusBar();
+        auto panes = [&] {
+            std::string text;
+            for (int i = 1; i < status->GetFieldsCount(); ++i) text += "[" + status->GetStatusText(i).utf8_string() + "]";
+            return text;
+        };
+        Record("start " + panes());
+        const struct {
+            const char* name;
+            std::function<void(bool)> set;
+        } locks[] = {
+            {"Kana", [](bool on) { SetIndicator("Kana", on); }},
+            {"Caps_Lock", [](bool) { test::X().Key("Caps_Lock"); }},
+            {"Num_Lock", [](bool) { test::X().Key("Num_Lock"); }},
+            {"Scroll Lock", [](bool on) { SetIndicator("Scroll Lock", on); }},
+        };
+        for (const auto& lock : locks) {
+            lock.set(true);
+            PumpUntil([&] { return panes() != "[][][][]"; }, 2000);
+            Record(std::string(lock.name) + " on " + panes());
+            lock.set(false);
+            PumpUntil([&] { return panes() == "[][][][]"; }, 2000);
+            Record(std::string(lock.name) + " off " + panes());
+        }
+    });
+    ASSERT_FALSE(r.timedOut) << All(r);
+    ASSERT_TRUE(Has(r, "done")) << All(r);
+    NoAsserts(r);
+    const std::vector<std::string> expected = {
+        "start [][][][]",
+        "Kana on [ｶﾅ][][][]",
+        "Kana off [][][][]",
+        "Caps_Lock on [][CAP][][]",
+        "Caps_Lock off [][][][]",
+        "Num_Lock on [][][NUM][]",
+        "Num_Lock off [][][][]",
+        "Scroll Lock on [][][][SCRL]",
+        "Scroll Lock off [][][][]",
+    };
+    for (const std::string& line : expected) EXPECT_TRUE(Has(r, line)) << line << "\n" << All(r);
+}
+
+// Creating the window fails in any of its steps: nothing of it is left.
+class FrameFailingInOnCreate : public CMainFrame {
+protected:
+    int OnCreate() override {
+        CMainFrame::OnCreate();
+        return -1;
+    }
+};
+class ViewFailingToCreate : public C3DModelView {
+public:
+    bool Create(wxWindow*, wxWindowID) { return false; }
+};
+class DocumentFailingToStart : public C3DModelDoc {
+public:
+    bool OnNewDocument() override { return false; }
+};
+
+TEST_F(FrameTest, FailedCreationLeavesNothingBehind) {
+    const struct {
+        const char* name;
+        std::function<app::DocTemplateClasses()> classes;
+    } cases[] = {
+        {"frame creation fails", [] { return app::RuntimeClasses<C3DModelDoc, FrameFailingInOnCreate, C3DModelView>(); }},
+        {"view creation fails", [] { return app::RuntimeClasses<C3DModelDoc, CMainFrame, ViewFailingToCreate>(); }},
+        {"new document fails", [] { return app::RuntimeClasses<DocumentFailingToStart, CMainFrame, C3DModelView>(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ChildResult r = InChild([&] {
+            CSingleDocTemplate docTemplate(res::IDR_MAINFRAME, c.classes());
+            Record("result " + std::string(docTemplate.OpenDocumentFile(wxString()) == nullptr ? "null" : "document"));
+            Pump(300);
+            Record("left: frame=" + std::to_string(docTemplate.GetFrame() != nullptr) +
+                   " document=" + std::to_string(docTemplate.GetDocument() != nullptr) +
+                   " windows=" + std::to_string(wxTopLevelWindows.GetCount()));
+        });
+        ASSERT_FALSE(r.timedOut) << All(r);
+        EXPECT_EQ(r.exitStatus, 0) << All(r);
+        NoAsserts(r);
+        EXPECT_TRUE(Has(r, "result null")) << All(r);
+        EXPECT_TRUE(Has(r, "left: frame=0 document=0 windows=0")) << All(r);
     }
 }
 

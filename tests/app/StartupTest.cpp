@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
 
 #include <cstdlib>
@@ -51,6 +53,22 @@ Step Identify() {
         Record("dialog " + d->GetTitle().utf8_string() + " box=" +
                (check && check->GetValue() ? "1" : "0") + " quit=" +
                (d->FindWindow(2) && d->FindWindow(2)->IsShown() ? "1" : "0"));
+    });
+}
+
+// After "描画テスト" the drawing-test window opens; once it is shown, the exit command closes it.
+Step ExitWhenTheFrameIsShown() {
+    return test::Do([](wxDialog*) {
+        static wxTimer* watch = new wxTimer();  // kept for the life of the child
+        watch->Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            wxWindow* top = wxTheApp->GetTopWindow();
+            if (dynamic_cast<wxFrame*>(top) != nullptr && top->IsShown()) {
+                watch->Stop();
+                wxCommandEvent exit(wxEVT_MENU, 57665);
+                wxPostEvent(top, exit);
+            }
+        });
+        watch->Start(200);
     });
 }
 
@@ -122,7 +140,6 @@ public:
 TEST_F(StartupTest, GreetingThenDialogAndEachAnswer) {
     const std::string greeting = std::string("greeting ") + kCaption + "|" + kGreeting +
                                  "|icon=none|buttons=" + std::to_string(wxOK);
-    const std::string frameLine = "the drawing test is not part of this build yet";
     const struct {
         const char* name;
         const char* file;
@@ -137,11 +154,11 @@ TEST_F(StartupTest, GreetingThenDialogAndEachAnswer) {
         {"normal mode, close box", nullptr,
          {Greeting(), {Identify(), test::WaitMapped(), test::CloseBox()}}, true, false},
         {"normal mode, 描画テスト", nullptr,
-         {Greeting(), {Identify(), test::WaitMapped(), test::ClickControl(1)}}, true, true},
+         {Greeting(), {Identify(), test::WaitMapped(), ExitWhenTheFrameIsShown(), test::ClickControl(1)}}, true, true},
         {"debug mode, quit button: no greeting", "[APP]\nDebugMode=1\n",
          {{Identify(), test::WaitMapped(), test::ClickControl(2)}}, false, false},
         {"debug mode -5, 描画テスト", "[APP]\nDebugMode=-5\n",
-         {{Identify(), test::WaitMapped(), test::ClickControl(1)}}, false, true},
+         {{Identify(), test::WaitMapped(), ExitWhenTheFrameIsShown(), test::ClickControl(1)}}, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,17 +170,16 @@ TEST_F(StartupTest, GreetingThenDialogAndEachAnswer) {
         EXPECT_TRUE(Has(r, "exit 0")) << All(r);
         EXPECT_EQ(Has(r, greeting), c.greeted) << All(r);
         EXPECT_TRUE(Has(r, std::string("dialog ") + kDialogCaption + " box=0 quit=1")) << All(r);
-        // Only the greeting and the dialog were ever shown: no frame, nothing left on screen.
+        // The greeting and the dialog, then the frame after "描画テスト" only; nothing left on screen.
         std::vector<std::string> expected;
         if (c.greeted) expected.push_back(kCaption);
         expected.push_back(kDialogCaption);
+        if (c.continues) expected.push_back(kCaption);
         EXPECT_EQ(Mapped(r), expected) << All(r);
         for (const std::string& line : r.records) {
             EXPECT_NE(line.rfind("still mapped", 0), 0u) << line;
             EXPECT_NE(line.rfind("script:", 0), 0u) << line;
         }
-        const bool frameReached = All(r).find(frameLine) != std::string::npos;
-        EXPECT_EQ(frameReached, c.continues) << All(r);
     }
 }
 
@@ -217,7 +233,7 @@ TEST_F(StartupTest, UsesTheX11BackendWhateverTheSessionPrefers) {
 // wrong option gives the usage line, no display (or one that cannot be opened) says so; each with
 // its exit status.
 TEST_F(StartupTest, AnswersBeforeTheToolkitStarts) {
-    const std::string usage = "Usage: zentra-checker [-h] [--version] [--report] [--verbose] [file]\n";
+    const std::string usage = "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--json] [--verbose] [file]\n";
     const std::string noDisplay =
         "zentra-checker: no X display available (DISPLAY is not set or cannot be opened)\n";
     const struct {

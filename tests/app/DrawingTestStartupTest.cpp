@@ -1,0 +1,196 @@
+// The whole program on the virtual display, from start-up to the drawing-test window: the
+// information dialog answered with "描画テスト", the frame appearing with the view drawing the
+// scene, and the exit command of the frame's menu ending the program with status 0. The frame is
+// looked at and driven from outside the program, through the X server, as a user would.
+#include "app/GuiDriver.h"
+#include "app/ProgramEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+using namespace zentra;
+using test::Step;
+
+const char kCaption[] = "Zentra 動作チェックツール";
+
+bool WaitFor(const std::function<bool()>& condition, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb At(const wxImage& image, int x, int y) {
+    return {image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
+}
+
+// A pixel of the background gradient: grey-blue between (230, 230, 230) and (152, 152, 230).
+bool IsBackground(const Rgb& c) {
+    return std::abs(c.r - c.g) <= 3 && c.b >= 224 && c.b <= 236 && c.r >= 148 && c.r <= 234;
+}
+
+class DrawingTestStartupTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        char pattern[] = "/tmp/zc-drawing.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+    }
+    void TearDown() override {
+        const std::string cmd = "rm -rf '" + root_ + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+
+    // Starts the program in a child process with the dialogs answered by `scripts`.
+    pid_t StartProgram(std::vector<std::vector<Step>> scripts) {
+        const std::string errors = root_ + "/stderr.txt";
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(fd, 2);
+            close(fd);
+            int status = 0;
+            {
+                test::DialogScript script(std::move(scripts));
+                char name[] = "zentra-checker";
+                char* argv[] = {name, nullptr};
+                status = app::RunZentraChecker(1, argv);
+            }
+#if defined(__SANITIZE_ADDRESS__)
+            if (__lsan_do_recoverable_leak_check() != 0) status = 23;
+#endif
+            std::fflush(nullptr);
+            _exit(status & 0xff);
+        }
+        return pid;
+    }
+
+    // Waits for the child's end; -1 when it had to be killed.
+    static int WaitForExit(pid_t pid, int seconds) {
+        int status = 0;
+        const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, seconds);
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    std::string Errors() const {
+        std::ifstream in(root_ + "/stderr.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::string root_;
+};
+
+TEST_F(DrawingTestStartupTest, DrawingTestOpensTheFrameAndItsExitCommandEndsTheProgram) {
+    const struct {
+        const char* name;
+        const char* settings;
+        bool greeting;
+        const char* screenshot;  // kept under docs/ (debug mode: the tool bar is shown)
+    } cases[] = {
+        {"debug mode", "[APP]\nDebugMode=1\n", false, "drawing-test-window.png"},
+        {"normal mode", "[APP]\nDebugMode=0\n", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mkdir((root_ + "/Norrik").c_str(), 0700);
+        std::ofstream(root_ + "/Norrik/ZentraChecker.conf") << c.settings;
+
+        std::vector<std::vector<Step>> scripts;
+        if (c.greeting) scripts.push_back({test::WaitMapped(), test::TypeKey("Return")});
+        scripts.push_back({test::WaitMapped(), test::ClickControl(1)});  // "描画テスト"
+        const pid_t pid = StartProgram(std::move(scripts));
+        ASSERT_GT(pid, 0);
+
+        // The frame: the caption of the tool on a window larger than the dialogs.
+        test::XSession x;
+        ASSERT_TRUE(x.ok());
+        test::TopLevel frame;
+        const bool shown = WaitFor([&] {
+            for (const test::TopLevel& t : x.MappedTopLevels()) {
+                if (t.title == kCaption && !t.overrideRedirect && t.width >= 600 && t.height >= 400) {
+                    frame = t;
+                    return true;
+                }
+            }
+            return false;
+        }, 60);
+        if (!shown) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            FAIL() << "the frame did not appear\n" << Errors();
+        }
+        x.Raise(frame);
+        x.Click(0, 0, 0);  // pointer out of the way
+
+        // The view draws the scene: the background gradient at the left edge of the view, lighter
+        // above than below, and the scene's objects in the middle.
+        wxImage picture;
+        auto sceneObjects = [&] {
+            int count = 0;
+            for (int y = frame.height / 4; y < frame.height * 3 / 4; ++y) {
+                for (int xx = frame.width / 4; xx < frame.width * 3 / 4; ++xx) {
+                    count += IsBackground(At(picture, xx, y)) ? 0 : 1;
+                }
+            }
+            return count;
+        };
+        bool background = false;
+        const bool drawn = WaitFor([&] {
+            if (!x.Capture(frame, &picture)) return false;
+            const Rgb upper = At(picture, 4, frame.height * 35 / 100);
+            const Rgb lower = At(picture, 4, frame.height * 65 / 100);
+            background = IsBackground(upper) && IsBackground(lower) && upper.r > lower.r + 10;
+            return background && sceneObjects() > frame.width * frame.height / 50;
+        }, 20);
+        EXPECT_TRUE(background) << "no background gradient at the left edge";
+        EXPECT_TRUE(drawn) << "the middle shows only background";
+        if (c.screenshot != nullptr && drawn) {
+            wxImage::AddHandler(new wxPNGHandler());
+            EXPECT_TRUE(picture.SaveFile(wxString::FromUTF8(test::DocsFolder() + "/" + c.screenshot),
+                                         wxBITMAP_TYPE_PNG));
+        }
+
+        // "ﾌｧｲﾙ(&F)" > "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)" from the keyboard: the program ends with status 0.
+        x.Focus(frame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        x.Key("f", false, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        x.Key("x");
+        EXPECT_EQ(WaitForExit(pid, 30), 0) << Errors();
+        EXPECT_FALSE(x.FindByTitle(kCaption, nullptr));
+    }
+}
+
+}  // namespace
