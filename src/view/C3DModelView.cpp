@@ -79,6 +79,12 @@ wxBEGIN_EVENT_TABLE(C3DModelView, wxWindow)
     EVT_UPDATE_UI(view::kCmdShowVertex, C3DModelView::OnUpdateShowVertex)
     EVT_UPDATE_UI(view::kCmdShowLine, C3DModelView::OnUpdateShowLine)
     EVT_UPDATE_UI(view::kCmdShowFace, C3DModelView::OnUpdateShowFace)
+    EVT_MENU(view::kCmdAnimate, C3DModelView::OnAnimate)
+    EVT_UPDATE_UI(view::kCmdAnimate, C3DModelView::OnUpdateAnimate)
+    EVT_MENU(view::kCmdInformation, C3DModelView::OnInformation)
+    EVT_MENU(view::kCmdDisplaySettings, C3DModelView::OnDisplaySettings)
+    EVT_MENU(view::kCmdDrawTestResult, C3DModelView::OnDrawTestResult)
+    EVT_MENU(view::kCmdAppAbout, C3DModelView::OnAppAbout)
 wxEND_EVENT_TABLE()
 
 C3DModelView::C3DModelView() : C3DModelView(ViewEnvironment::System()) {}
@@ -842,47 +848,7 @@ void C3DModelView::OnUpdateShowFace(wxUpdateUIEvent& event) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Animation timer (the drawing test's part of the timer arrives with the drawing test)
-
-int C3DModelView::SetAnimate(int on) {
-    const int previous = m_bAnimate;
-    m_bAnimate = on;
-    return previous;
-}
-
-int C3DModelView::StartAnimationTimer() {
-    while (m_nAngleBase >= 360) {
-        m_nAngleBase -= 360;
-    }
-    if (m_bAnimate != 0 || m_bDrawTest != 0) {
-        m_dwElapsed = 0;
-        m_dwStartTime = m_env.clock();
-        m_timer.Start(m_nTimerInterval);
-    }
-    if (m_bDrawTest == 0) {
-        SetStatusText(wxString());
-    }
-    return 1;
-}
-
-int C3DModelView::StopAnimationTimer() {
-    m_nAngleBase = m_nAngle;
-    m_timer.Stop();
-    return 1;
-}
-
-void C3DModelView::OnTimer(wxTimerEvent& event) {
-    m_dwElapsed = m_env.clock() - m_dwStartTime;
-    if (m_bAnimate != 0) {
-        m_nAngle = m_nAngleBase + (m_dwElapsed / static_cast<std::uint32_t>(m_nTimerInterval)) * 2u;
-        SetRebuildLists(1);
-        if (wxWindow* surface = GetGLWindow()) {
-            surface->Refresh(false);
-        }
-    } else {
-        event.Skip();
-    }
-}
+// Status text (the animation timer, the drawing test and their commands are in ViewDrawingTest.cpp)
 
 void C3DModelView::SetStatusText(const wxString& text) {
     if (m_statusText) {

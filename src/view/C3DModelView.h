@@ -31,6 +31,13 @@ namespace zentra::view {
 inline constexpr int kCmdShowVertex = 32774;
 inline constexpr int kCmdShowLine = 32775;
 inline constexpr int kCmdShowFace = 32776;
+inline constexpr int kCmdAnimate = 32771;
+inline constexpr int kCmdInformation = 32772;
+inline constexpr int kCmdDisplaySettings = 32773;
+inline constexpr int kCmdDrawTestResult = 32777;
+inline constexpr int kCmdAppAbout = 57664;
+// The exit command the result dialog's "アプリケーション終了" posts to the main window.
+inline constexpr int kCmdAppExit = 57665;
 // The view's animation and drawing-test timer.
 inline constexpr int kTimerAnimate = 111;
 // Display list of the axis triad (outside the view's list block).
@@ -108,6 +115,21 @@ public:
     int StartAnimationTimer();
     int StopAnimationTimer();
     int SetAnimate(int on);
+    // Ends the ten-second drawing test: stops the timer and, when a first frame was drawn, shows
+    // its result (dialog 131) and does what the user chose there.
+    int FinishDrawingTest(int reset);
+    // One tick of timer `id`: for the animation timer the elapsed time, the seconds text, the end
+    // of the test and the angle (what its timer event does); false for any other timer.
+    bool TimerTick(int id);
+    bool AnimationTimerRunning() const { return m_timer.IsRunning(); }
+
+    // ---- Commands 32771..32773, 32777, 57664: each pauses the timer for its dialog ----
+    void OnAnimate(wxCommandEvent& event);
+    void OnUpdateAnimate(wxUpdateUIEvent& event);
+    void OnInformation(wxCommandEvent& event);
+    void OnDisplaySettings(wxCommandEvent& event);
+    void OnDrawTestResult(wxCommandEvent& event);
+    void OnAppAbout(wxCommandEvent& event);
 
     // The child window that carries the GL surface (nullptr before the context exists).
     wxWindow* GetGLWindow() const;

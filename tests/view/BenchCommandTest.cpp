@@ -1,0 +1,262 @@
+// zentra-checker --bench on the virtual display: plausible figures as text and as JSON (checked by
+// a small parser of its own: no JSON library is installed), usage errors; and the whole program
+// from "描画テスト" through the ten-second test to "アプリケーション終了" and its exit.
+#include "app/GuiDriver.h"
+#include "app/ProgramEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace zentra;
+using test::All;
+using test::Has;
+using test::Record;
+
+// A strict JSON reader for one object of scalars: true when `text` is exactly such an object
+// (optionally followed by a line feed); its members go to `members` as their literal text, strings
+// unescaped.
+class FlatJson {
+public:
+    static bool Parse(const std::string& text, std::map<std::string, std::string>* members) {
+        FlatJson p{text, 0};
+        if (!p.Eat('{')) return false;
+        p.Space();
+        if (!p.Eat('}')) {
+            for (;;) {
+                p.Space();
+                std::string key, value;
+                if (!p.String(&key)) return false;
+                p.Space();
+                if (!p.Eat(':')) return false;
+                p.Space();
+                if (!p.Value(&value) || members->count(key) != 0) return false;
+                (*members)[key] = value;
+                p.Space();
+                if (p.Eat('}')) break;
+                if (!p.Eat(',')) return false;
+            }
+        }
+        p.Space();
+        return p.pos == text.size();
+    }
+
+private:
+    FlatJson(const std::string& text, std::size_t start) : s(text), pos(start) {}
+    const std::string& s;
+    std::size_t pos;
+    void Space() {
+        while (pos < s.size() && std::isspace(static_cast<unsigned char>(s[pos]))) ++pos;
+    }
+    bool Eat(char c) {
+        if (pos < s.size() && s[pos] == c) {
+            ++pos;
+            return true;
+        }
+        return false;
+    }
+    bool String(std::string* out) {
+        if (!Eat('"')) return false;
+        while (pos < s.size() && s[pos] != '"') {
+            const auto c = static_cast<unsigned char>(s[pos]);
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                if (++pos >= s.size()) return false;
+                const char e = s[pos];
+                if (e == 'u') {
+                    if (pos + 4 >= s.size()) return false;
+                    for (int i = 1; i <= 4; ++i) {
+                        if (!std::isxdigit(static_cast<unsigned char>(s[pos + i]))) return false;
+                    }
+                    *out += static_cast<char>(std::stoi(s.substr(pos + 1, 4), nullptr, 16));
+                    pos += 4;
+                } else if (std::string("\"\\/bfnrt").find(e) != std::string::npos) {
+                    *out += e;
+                } else {
+                    return false;
+                }
+            } else {
+                *out += static_cast<char>(c);
+            }
+            ++pos;
+        }
+        return Eat('"');
+    }
+    bool Value(std::string* out) {
+        if (pos < s.size() && s[pos] == '"') return String(out);
+        static const std::regex literal(R"(^(true|false|null|-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?))");
+        std::smatch m;
+        const std::string rest = s.substr(pos);
+        if (!std::regex_search(rest, m, literal)) return false;
+        *out = m.str(0);
+        pos += out->size();
+        return true;
+    }
+};
+
+class BenchCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (run under scripts/with-xvfb.sh)";
+        char pattern[] = "/tmp/zc-bench.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (!root_.empty()) {
+            const std::string cmd = "rm -rf '" + root_ + "'";
+            ASSERT_EQ(std::system(cmd.c_str()), 0);
+        }
+    }
+
+    // Runs the program with these arguments in a child; standard output and error and the status.
+    struct Run {
+        test::ChildResult child;
+        std::string out, err;
+        int status = -1;
+    };
+    Run Program(std::vector<std::string> args, std::vector<std::vector<test::Step>> scripts = {}, int timeout = 45) {
+        Run run;
+        const std::string out = root_ + "/out.txt", err = root_ + "/err.txt";
+        run.child = test::RunInChild(
+            [&] {
+                test::DialogScript script(scripts);
+                std::fflush(nullptr);
+                const int savedOut = dup(1), savedErr = dup(2);
+                const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                dup2(o, 1);
+                dup2(e, 2);
+                args.insert(args.begin(), "zentra-checker");
+                std::vector<char*> argv;
+                for (std::string& w : args) argv.push_back(w.data());
+                argv.push_back(nullptr);
+                const int status = app::RunZentraChecker(static_cast<int>(args.size()), argv.data());
+                std::fflush(nullptr);
+                dup2(savedOut, 1);
+                dup2(savedErr, 2);
+                close(o);
+                close(e);
+                Record("exit " + std::to_string(status));
+                return 0;
+            },
+            timeout);
+        std::ifstream outIn(out), errIn(err);
+        run.out.assign(std::istreambuf_iterator<char>(outIn), {});
+        run.err.assign(std::istreambuf_iterator<char>(errIn), {});
+        for (const std::string& line : run.child.records) {
+            if (line.rfind("exit ", 0) == 0) run.status = std::stoi(line.substr(5));
+        }
+        return run;
+    }
+
+    std::string root_;
+};
+
+TEST_F(BenchCommandTest, PrintsPlausibleFiguresAsTextAndJson) {
+    const Run text = Program({"--bench", "--seconds", "2", "--size", "320x240"});
+    ASSERT_FALSE(text.child.timedOut) << All(text.child);
+    EXPECT_EQ(text.status, 0) << text.err << All(text.child);
+    const std::regex figures(
+        "first frame: ([0-9]+) ms\n"
+        "drawing test result: ([0-9]+\\.[0-9]{3}) spf, ([0-9]+) fps\n"
+        "steady state: ([0-9]+) frames in 2 s at 320x240\n"
+        "frame time \\(ms\\): mean ([0-9.]+), median ([0-9.]+), p95 ([0-9.]+), p99 ([0-9.]+)\n"
+        "fps \\(from mean\\): ([0-9]+\\.[0-9])\n"
+        "renderer: (.+)\n"
+        "software rasterizer: (yes|no)\n"
+        "(warning: .*\n)?");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(text.out, m, figures)) << text.out;
+    const int first = std::stoi(m[1]);
+    EXPECT_GT(first, 0);
+    char spf[16];
+    std::snprintf(spf, sizeof spf, "%.3f", first / 1000.0);
+    EXPECT_EQ(m[2].str(), spf);
+    EXPECT_EQ(std::stoi(m[3]), static_cast<int>(1000.0 / first + 0.5));
+    EXPECT_GT(std::stoi(m[4]), 0);
+    const double mean = std::stod(m[5]), median = std::stod(m[6]), p95 = std::stod(m[7]), p99 = std::stod(m[8]);
+    EXPECT_GT(mean, 0.0);
+    EXPECT_LE(median, p95);
+    EXPECT_LE(p95, p99);
+    EXPECT_NEAR(std::stod(m[9]), 1000.0 / mean, 1000.0 / mean * 0.01 + 0.1);
+    // The virtual display renders with llvmpipe, a software rasterizer.
+    EXPECT_EQ(m[10].str().rfind("llvmpipe", 0), 0u) << m[10];
+    EXPECT_EQ(m[11].str(), "yes");
+
+    const Run json = Program({"--bench", "--seconds", "2", "--json"});
+    ASSERT_FALSE(json.child.timedOut) << All(json.child);
+    EXPECT_EQ(json.status, 0) << json.err;
+    std::map<std::string, std::string> v;
+    ASSERT_TRUE(FlatJson::Parse(json.out, &v)) << json.out;
+    for (const char* key : {"first_frame_ms", "spf", "fps", "seconds", "width", "height", "frames", "mean_ms",
+                            "median_ms", "p95_ms", "p99_ms", "fps_from_mean", "renderer", "software_rasterizer",
+                            "pci_display_devices", "warning"}) {
+        EXPECT_EQ(v.count(key), 1u) << key << "\n" << json.out;
+    }
+    EXPECT_EQ(v.size(), 16u) << json.out;
+    EXPECT_EQ(v["seconds"], "2");
+    EXPECT_EQ(v["width"], "800");
+    EXPECT_EQ(v["height"], "600");
+    EXPECT_GT(std::stoi(v["frames"]), 0);
+    EXPECT_LE(std::stod(v["median_ms"]), std::stod(v["p95_ms"]));
+    EXPECT_LE(std::stod(v["p95_ms"]), std::stod(v["p99_ms"]));
+    EXPECT_EQ(v["software_rasterizer"], "true");
+    EXPECT_EQ(v["warning"] == "null", v["pci_display_devices"] == "0") << json.out;
+    EXPECT_EQ(v["fps"], std::to_string(static_cast<int>(1000.0 / std::stoi(v["first_frame_ms"]) + 0.5)));
+}
+
+TEST_F(BenchCommandTest, WrongValuesAreUsageErrors) {
+    const std::string usage =
+        "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--json] "
+        "[--verbose] [file]\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string reason;
+    } cases[] = {
+        {{"--bench", "--seconds", "0"}, "--seconds takes a whole number from 1 to 3600"},
+        {{"--bench", "--seconds", "3601"}, "--seconds takes a whole number from 1 to 3600"},
+        {{"--bench", "--size", "800"}, "--size takes WxH, each from 16 to 8192 (e.g. 800x600)"},
+        {{"--bench", "--size", "8x600"}, "--size takes WxH, each from 16 to 8192 (e.g. 800x600)"},
+        {{"--bench", "--size", "800x-6"}, "--size takes WxH, each from 16 to 8192 (e.g. 800x600)"},
+        {{"--json"}, "--seconds, --size and --json go with --bench"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Run r = Program(c.args);
+        ASSERT_FALSE(r.child.timedOut);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "zentra-checker: " + c.reason + "\n" + usage);
+    }
+}
+
+// The whole program: the information dialog's "描画テスト" opens the drawing-test window; ten
+// seconds later the result dialog offers "アプリケーション終了", which ends the program.
+TEST_F(BenchCommandTest, ResultDialogQuitEndsTheProgram) {
+    mkdir((root_ + "/Norrik").c_str(), 0700);
+    std::ofstream(root_ + "/Norrik/ZentraChecker.conf") << "[APP]\nDebugMode=1\n";
+    const auto identify = test::Do([](wxDialog* d) { Record("dialog " + d->GetTitle().utf8_string()); });
+    const Run r = Program({}, {{identify, test::WaitMapped(), test::ClickControl(1)},
+                               {identify, test::WaitMapped(), test::Pause(2), test::ClickControl(1)}},
+                          60);
+    ASSERT_FALSE(r.child.timedOut) << All(r.child);
+    EXPECT_EQ(r.status, 0) << r.err << All(r.child);
+    EXPECT_TRUE(Has(r.child, "dialog Zentra 動作チェックツール - 描画テスト結果")) << All(r.child);
+    EXPECT_EQ(All(r.child).find("script:"), std::string::npos) << All(r.child);
+}
+
+}  // namespace
