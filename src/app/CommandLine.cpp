@@ -17,6 +17,32 @@ std::string Utf8(const wxString& text) {
     return text.utf8_string();
 }
 
+// "WxH" with two decimal numbers in the benchmark's size range, nothing else.
+bool ParseBenchSize(const std::string& text, int* width, int* height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size() || x > 5 || text.size() - x - 1 > 5) {
+        return false;
+    }
+    const auto number = [](const std::string& digits, int* out) {
+        if (digits.find_first_not_of("0123456789") != std::string::npos) {
+            return false;
+        }
+        const int value = std::stoi(digits);
+        if (value < view::kBenchMinSize || value > view::kBenchMaxSize) {
+            return false;
+        }
+        *out = value;
+        return true;
+    };
+    int w = 0, h = 0;
+    if (!number(text.substr(0, x), &w) || !number(text.substr(x + 1), &h)) {
+        return false;
+    }
+    *width = w;
+    *height = h;
+    return true;
+}
+
 }  // namespace
 
 void DescribeCommandLine(wxCmdLineParser& parser) {
@@ -24,6 +50,10 @@ void DescribeCommandLine(wxCmdLineParser& parser) {
     parser.AddSwitch("h", "help", "show this help message", wxCMD_LINE_OPTION_HELP);
     parser.AddLongSwitch("version", "print the version and exit");
     parser.AddLongSwitch("report", "print the check report of this machine and exit");
+    parser.AddLongSwitch("bench", "draw the drawing-test scene as fast as possible, print the frame times and exit");
+    parser.AddLongOption("seconds", "how long --bench draws (default 10)", wxCMD_LINE_VAL_NUMBER);
+    parser.AddLongOption("size", "client size of the --bench view, WxH (default 800x600)");
+    parser.AddLongSwitch("json", "--bench prints one JSON object");
     parser.AddLongSwitch("verbose", "generate verbose log messages");
     parser.AddParam("file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
 }
@@ -71,6 +101,33 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
     if (parser.Found("report")) {
         request.action = CommandLineRequest::Action::Report;
         return request;
+    }
+    const auto usageError = [&](const std::string& reason) {
+        request.action = CommandLineRequest::Action::Error;
+        request.text = programName + ": " + reason + "\n" + Utf8(usage.BeforeFirst('\n')) + "\n";
+        return request;
+    };
+    long seconds = 0;
+    wxString size;
+    const bool hasSeconds = parser.Found("seconds", &seconds);
+    const bool hasSize = parser.Found("size", &size);
+    if (parser.Found("bench")) {
+        request.action = CommandLineRequest::Action::Bench;
+        if (hasSeconds) {
+            if (seconds < 1 || seconds > view::kBenchMaxSeconds) {
+                return usageError("--seconds takes a whole number from 1 to " + std::to_string(view::kBenchMaxSeconds));
+            }
+            request.bench.seconds = static_cast<int>(seconds);
+        }
+        if (hasSize && !ParseBenchSize(Utf8(size), &request.bench.width, &request.bench.height)) {
+            return usageError("--size takes WxH, each from " + std::to_string(view::kBenchMinSize) + " to " +
+                              std::to_string(view::kBenchMaxSize) + " (e.g. 800x600)");
+        }
+        request.bench.json = parser.Found("json");
+        return request;
+    }
+    if (hasSeconds || hasSize || parser.Found("json")) {
+        return usageError("--seconds, --size and --json go with --bench");
     }
     request.verbose = parser.Found("verbose");
     if (parser.GetParamCount() > 0) {

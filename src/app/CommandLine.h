@@ -1,17 +1,20 @@
 #pragma once
 
+#include "view/ViewBenchmark.h"
+
 #include <string>
 #include <vector>
 
 class wxCmdLineParser;
 
 // The program's command line: the framework's standard options (--help, --verbose, one optional
-// document file) plus --version and --report.
+// document file) plus --version, --report and --bench [--seconds N] [--size WxH] [--json].
 namespace zentra::app {
 
 struct CommandLineRequest {
-    enum class Action { Run, Help, Version, Report, Error };
+    enum class Action { Run, Help, Version, Report, Bench, Error };
     Action action = Action::Run;
+    zentra::view::BenchOptions bench;  // Bench: --seconds, --size, --json
     std::string file;  // document named on the command line, if any
     bool verbose = false;
     std::string text;  // Help: the usage text; Error: what was wrong, then the usage line

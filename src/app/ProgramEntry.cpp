@@ -72,6 +72,7 @@ int RunZentraChecker(int argc, char** argv) {
         return 2;
     case CommandLineRequest::Action::Report:
         return PrintCheckReport(program);
+    case CommandLineRequest::Action::Bench:
     case CommandLineRequest::Action::Run:
         break;
     }
@@ -92,6 +93,13 @@ int RunZentraChecker(int argc, char** argv) {
     }
     int status = 0;
     auto* app = static_cast<CZentraCheckerApp*>(wxTheApp);
+    if (request.action == CommandLineRequest::Action::Bench) {
+        // The drawing test's view alone: no greeting, no dialogs; the stored settings apply.
+        CZentraChekerUtility::SetDebugMode(CZentraChekerUtility::ReadDebugModeSetting());
+        status = zentra::view::RunViewBenchmark(request.bench);
+        wxEntryCleanup();
+        return status;
+    }
     if (app->CallOnInit()) {
         status = app->OnRun();
         app->OnExit();

@@ -25,11 +25,11 @@ TEST(CommandLineTest, EachArgumentListGivesItsRequest) {
         {{"--version"}, Action::Version, "", false, ""},
         {{"--report"}, Action::Report, "", false, ""},
         {{"--report", "a.stl"}, Action::Report, "", false, ""},
-        {{"--help"}, Action::Help, "", false, "Usage: zentra-checker [-h] [--version] [--report] [--verbose] [file]\n"},
+        {{"--help"}, Action::Help, "", false, "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--json] [--verbose] [file]\n"},
         {{"-h"}, Action::Help, "", false, "Usage: zentra-checker"},
         {{"--bogus"}, Action::Error, "", false,
          "zentra-checker: Unknown long option 'bogus'\n"
-         "Usage: zentra-checker [-h] [--version] [--report] [--verbose] [file]\n"},
+         "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--json] [--verbose] [file]\n"},
         {{"-x"}, Action::Error, "", false, "zentra-checker: Unknown option 'x'\nUsage: "},
         {{"a.stl", "b.stl"}, Action::Error, "", false, "zentra-checker: Unexpected parameter 'b.stl'\n"},
     };
@@ -42,6 +42,48 @@ TEST(CommandLineTest, EachArgumentListGivesItsRequest) {
         EXPECT_EQ(r.text.substr(0, c.textStart.size()), c.textStart) << r.text;
         if (c.action == Action::Error) {
             // exactly the reason and the usage line
+            EXPECT_EQ(std::count(r.text.begin(), r.text.end(), '\n'), 2) << r.text;
+        }
+    }
+}
+
+// --bench and its options: defaults, accepted values, and every wrong value a usage error.
+TEST(CommandLineTest, BenchOptions) {
+    const struct {
+        std::vector<std::string> args;
+        Action action;
+        int seconds, width, height;
+        bool json;
+        std::string error;  // the reason line of an error
+    } cases[] = {
+        {{"--bench"}, Action::Bench, 10, 800, 600, false, ""},
+        {{"--bench", "--seconds", "2", "--json"}, Action::Bench, 2, 800, 600, true, ""},
+        {{"--bench", "--size", "320x240", "--seconds=3600"}, Action::Bench, 3600, 320, 240, false, ""},
+        {{"--bench", "--size", "16x8192"}, Action::Bench, 10, 16, 8192, false, ""},
+        {{"--bench", "--seconds", "0"}, Action::Error, 0, 0, 0, false, "--seconds takes a whole number from 1 to 3600"},
+        {{"--bench", "--seconds", "-3"}, Action::Error, 0, 0, 0, false, "--seconds takes a whole number from 1 to 3600"},
+        {{"--bench", "--seconds", "99999999999999999999"}, Action::Error, 0, 0, 0, false, ""},
+        {{"--bench", "--seconds", "ten"}, Action::Error, 0, 0, 0, false, ""},
+        {{"--bench", "--size", "15x600"}, Action::Error, 0, 0, 0, false, "--size takes WxH, each from 16 to 8192 (e.g. 800x600)"},
+        {{"--bench", "--size", "800x8193"}, Action::Error, 0, 0, 0, false, "--size takes WxH, each from 16 to 8192 (e.g. 800x600)"},
+        {{"--bench", "--size", "800X600"}, Action::Error, 0, 0, 0, false, "--size takes WxH, each from 16 to 8192 (e.g. 800x600)"},
+        {{"--bench", "--size", "x600"}, Action::Error, 0, 0, 0, false, "--size takes WxH, each from 16 to 8192 (e.g. 800x600)"},
+        {{"--bench", "--size", "+800x600"}, Action::Error, 0, 0, 0, false, "--size takes WxH, each from 16 to 8192 (e.g. 800x600)"},
+        {{"--bench", "--size", "0000000800x600"}, Action::Error, 0, 0, 0, false, "--size takes WxH, each from 16 to 8192 (e.g. 800x600)"},
+        {{"--seconds", "5"}, Action::Error, 0, 0, 0, false, "--seconds, --size and --json go with --bench"},
+        {{"--size", "800x600", "a.stl"}, Action::Error, 0, 0, 0, false, "--seconds, --size and --json go with --bench"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const CommandLineRequest r = ParseCommandLine("zentra-checker", c.args);
+        EXPECT_EQ(r.action, c.action) << r.text;
+        if (c.action == Action::Bench) {
+            EXPECT_EQ(r.bench.seconds, c.seconds);
+            EXPECT_EQ(r.bench.width, c.width);
+            EXPECT_EQ(r.bench.height, c.height);
+            EXPECT_EQ(r.bench.json, c.json);
+        } else {
+            EXPECT_EQ(r.text.rfind("zentra-checker: " + c.error, 0), 0u) << r.text;
             EXPECT_EQ(std::count(r.text.begin(), r.text.end(), '\n'), 2) << r.text;
         }
     }
