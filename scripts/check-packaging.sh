@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks what the tool installs and the Debian package made from a built tree:
 #  - installs the tree into a temporary folder (DESTDIR) and runs the installed program's --version;
-#  - validates the desktop entry (desktop-file-validate) and the AppStream metadata
-#    (appstreamcli validate --no-net), the latter also in its form with a home page and screenshots;
+#  - validates the desktop entry (desktop-file-validate; its program and icon are installed) and the
+#    AppStream metadata with the entry it launches (appstreamcli validate-tree --no-net), the
+#    metadata also in its form with a home page and screenshots;
 #  - checks the manual page with man's own warnings, as lintian does;
 #  - makes the package with CPack and runs lintian on it: errors fail the check, warnings are shown.
 # Usage: scripts/check-packaging.sh [BUILD_DIR]   (default build; the tree must be built)
@@ -26,11 +27,20 @@ for size in 16x16 32x32 48x48 64x64 128x128 256x256 scalable; do
 done
 
 echo "== desktop entry"
-desktop-file-validate "$root/usr/share/applications/zentra-checker.desktop"
-echo "valid: usr/share/applications/zentra-checker.desktop"
+desktop="$root/usr/share/applications/zentra-checker.desktop"
+desktop-file-validate "$desktop"
+# The entry starts the installed program and shows the installed icon.
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+icon_name=$(sed -n 's/^Icon=//p' "$desktop")
+[[ -x "$root/usr/bin/$exec_name" ]] || { echo "desktop entry: Exec=$exec_name is not installed" >&2; exit 1; }
+ls "$root/usr/share/icons/hicolor/"*/apps/"$icon_name".* > /dev/null \
+  || { echo "desktop entry: Icon=$icon_name is not installed" >&2; exit 1; }
+echo "valid: usr/share/applications/zentra-checker.desktop (Exec=$exec_name, Icon=$icon_name)"
 
 echo "== AppStream metadata"
-appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
+# The installed tree: the metadata and the desktop entry it launches.
+ls "$root"/usr/share/metainfo/*.metainfo.xml > /dev/null
+appstreamcli validate-tree --no-net "$root"
 cmake -DZC_METAINFO_OUTPUT="$work/with-homepage.metainfo.xml" -DZC_VERSION="${version#* }" \
       -DZC_HOMEPAGE_URL=https://zentra.example.org/checker -P packaging/Metainfo.cmake
 appstreamcli validate --no-net "$work/with-homepage.metainfo.xml"
