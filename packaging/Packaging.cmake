@@ -20,14 +20,16 @@ set(ZC_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${ZC_PACKAGE_NAME})
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# Files made at configure time: the metadata and the package's changelog.
+# Files made at configure time (with the project's version): the metadata, the package's changelog
+# and the manual page.
 zc_write_metainfo(${ZC_PACKAGING_OUT}/${ZC_APPSTREAM_ID}.metainfo.xml "${PROJECT_VERSION}" "${ZC_HOMEPAGE_URL}")
 configure_file(${ZC_PACKAGING_DIR}/changelog.Debian.in ${ZC_PACKAGING_OUT}/changelog.Debian @ONLY)
+configure_file(${ZC_PACKAGING_DIR}/zentra-checker.1.in ${ZC_PACKAGING_OUT}/zentra-checker.1 @ONLY)
 
 # The manual page and the changelog are installed compressed with gzip -9n (no name or time
 # stamp inside, so the package is the same from build to build).
 set(zc_gzipped)
-foreach(pair "${ZC_PACKAGING_DIR}/zentra-checker.1|zentra-checker.1.gz"
+foreach(pair "${ZC_PACKAGING_OUT}/zentra-checker.1|zentra-checker.1.gz"
              "${ZC_PACKAGING_OUT}/changelog.Debian|changelog.Debian.gz")
   string(REPLACE "|" ";" pair "${pair}")
   list(GET pair 0 source)
