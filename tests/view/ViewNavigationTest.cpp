@@ -176,6 +176,9 @@ struct Camera {
 
 class ViewNavigationTest : public zentra::test::ViewTest {
 protected:
+    // A screen point outside every window of these tests.
+    static inline const wxPoint kParking{1270, 1015};
+
     void SetUp() override {
         ViewTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
@@ -194,9 +197,11 @@ protected:
     }
 
     // As ViewTest::Open, with the recording view of these tests; the pointer starts away from it.
+    // The frame sits in a corner of the shared display where the windows of tests running beside
+    // these (which do not send input) are unlikely to cover it.
     NavView* OpenNav(int width = 400, int height = 300) {
-        m_input->MoveTo(wxPoint(1000, 700));
-        m_frame = new wxFrame(nullptr, wxID_ANY, "navigation test", wxPoint(0, 0));
+        m_input->MoveTo(kParking);
+        m_frame = new wxFrame(nullptr, wxID_ANY, "navigation test", wxPoint(840, 600));
         m_frame->SetClientSize(width, height);
         m_nav = new NavView(TestEnvironment());
         m_view = m_nav;
@@ -207,6 +212,7 @@ protected:
         m_nav->StopAnimationTimer();
         m_nav->OnInitialUpdate();
         m_frame->Show();
+        m_frame->Raise();
         EXPECT_TRUE(v::WaitUntilViewable(*m_nav));
         v::DrawFrameNow(*m_nav);
         Pump(50);
@@ -457,7 +463,7 @@ TEST_F(ViewNavigationTest, WheelStepsZoomAndRecentreOnThePointUnderTheCursor) {
 
 TEST_F(ViewNavigationTest, WheelStepWithTheCursorOverAnotherWindowZoomsAboutTheViewCentre) {
     OpenNav();
-    m_other = new wxFrame(nullptr, wxID_ANY, "other window", wxPoint(600, 0), wxSize(200, 200));
+    m_other = new wxFrame(nullptr, wxID_ANY, "other window", wxPoint(840, 300), wxSize(200, 200));
     m_other->Show();
     ASSERT_TRUE(PumpUntil([&] { return m_other->IsShownOnScreen(); }));
     Pump(100);
@@ -557,7 +563,7 @@ TEST_F(ViewNavigationTest, HoverTimerRunsWhileThePointerIsOverTheViewAndStopsOnc
     EXPECT_TRUE(m_nav->IsHoverTimerRunning());
     Pump(700);  // two polls with the pointer inside: it keeps running
     EXPECT_TRUE(m_nav->IsHoverTimerRunning());
-    m_input->MoveTo(wxPoint(1000, 700));
+    m_input->MoveTo(kParking);
     EXPECT_TRUE(PumpUntil([&] { return !m_nav->IsHoverTimerRunning(); }, 2000));
 }
 
