@@ -6,6 +6,8 @@
 #include "view/C3DModelView.h"
 #include "view/CDlgDispSet.h"
 #include "view/CDlgResult.h"
+#include "view/CModel.h"
+#include "view/ViewSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,8 @@
 #include <wx/stattext.h>
 
 #include <cstdlib>
+
+#include <GL/glx.h>
 
 namespace {
 
@@ -358,6 +362,70 @@ TEST_F(DrawingTestTest, LeavingTestSceneModeStopsEverything) {
     EXPECT_TRUE(Has(r, "test scene again: timer=0 animate=0 test=0 elapsed=1500")) << All(r);
     const std::vector<std::string> expected{Seconds(2), "", ""};
     EXPECT_EQ(Statuses(r), expected) << All(r);
+}
+
+// The information command: the information-only dialog builds its report with a probe context of
+// its own (in the probe's process); the test goes on (or ends for good with the box ticked), and
+// the next frame has the view's context current and draws the scene as before.
+TEST_F(DrawingTestTest, InformationDialogAndTheNextFrame) {
+    for (const bool tick : {false, true}) {
+        SCOPED_TRACE(tick ? "box ticked" : "box unticked");
+        std::vector<Step> steps{test::WaitMapped(), test::Do([](wxDialog* d) {
+                                    Record("info " + d->GetTitle().utf8_string() + " ok=" +
+                                           (d->FindWindow(3) && d->FindWindow(3)->IsShown() ? "1" : "0"));
+                                })};
+        if (tick) steps.push_back(Tick(1000));
+        steps.push_back(Press(3));
+        const test::ChildResult r = RunWithView({steps}, [](Host& h) {
+            h.view->StopAnimationTimer();  // a still picture
+            static CModel model;           // the test scene is framed for a document's view
+            h.view->SetDocumentModel(&model);
+            h.frame->SetClientSize(200, 150);
+            h.view->OnInitialUpdate();
+            h.frame->Show();
+            if (!view::WaitUntilViewable(*h.view)) Record("not viewable");
+            view::DrawFrameNow(*h.view);
+            view::DrawFrameNow(*h.view);
+            const wxImage before = view::ReadWindowPicture(*h.view);
+            h.view->StartAnimationTimer();
+            h.TickAt(2500);
+            h.Command(view::kCmdInformation);
+            h.State("after information");
+            const auto same = [](const wxImage& a, const wxImage& b) {
+                return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+                       std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+            };
+            h.view->StopAnimationTimer();
+            h.view->m_nAngle = h.view->m_nAngleBase = 0;
+            // A different picture first (no faces), so that a frame that draws nothing shows.
+            h.view->m_bShowFace = 0;
+            h.view->SetRebuildLists(1);
+            view::DrawFrameNow(*h.view);
+            Record(std::string("without faces ") + (same(before, view::ReadWindowPicture(*h.view)) ? "same" : "different"));
+            h.view->m_bShowFace = 1;
+            // Whatever the dialog left current: here none at all, as an in-process probe leaves it.
+            if (Display* display = glXGetCurrentDisplay()) glXMakeCurrent(display, None, nullptr);
+            h.view->SetRebuildLists(1);
+            view::DrawFrameNow(*h.view);
+            Record(std::string("current after frame ") +
+                   (glXGetCurrentContext() == h.view->m_hGLRC && h.view->m_hGLRC ? "view" : "other"));
+            const wxImage after = view::ReadWindowPicture(*h.view);
+            Record(std::string("picture ") + (same(before, after) ? "same" : "different"));
+            h.view->SetDocumentModel(nullptr);
+        });
+        ASSERT_FALSE(r.timedOut) << All(r);
+        EXPECT_EQ(r.exitStatus, 0) << All(r);
+        EXPECT_TRUE(Has(r, "info Zentra 動作チェックツール - インフォメーション ok=1")) << All(r);
+        EXPECT_TRUE(Has(r, std::string("after information: timer=1 animate=1 test=") + (tick ? "0" : "1") +
+                               " elapsed=0"))
+            << All(r);
+        EXPECT_TRUE(Has(r, "current after frame view")) << All(r);
+        EXPECT_TRUE(Has(r, "without faces different")) << All(r);
+        EXPECT_TRUE(Has(r, "picture same")) << All(r);
+        // The count restarted with the dialog; with the box ticked the text was cleared.
+        EXPECT_EQ(Statuses(r).back(), tick ? std::string() : Seconds(3)) << All(r);
+        EXPECT_EQ(All(r).find("script:"), std::string::npos) << All(r);
+    }
 }
 
 }  // namespace
