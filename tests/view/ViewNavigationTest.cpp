@@ -94,6 +94,7 @@ public:
     };
     std::vector<Menu> menus;
     int listBuilds = 0;
+    bool realMenu = false;  // show the menu for real (the view's own TrackContextMenu)
 
     void BuildTestSceneLists() override {
         ++listBuilds;
@@ -102,6 +103,10 @@ public:
 
 protected:
     void TrackContextMenu(wxMenu& menu, const wxPoint& screenPoint) override {
+        if (realMenu) {
+            RecordingView::TrackContextMenu(menu, screenPoint);
+            return;
+        }
         Menu shown;
         shown.screenPoint = screenPoint;
         Collect(menu, shown.labels);
@@ -517,6 +522,57 @@ TEST_F(ViewNavigationTest, RightDragDoesNothingUntilTheReleaseShowsTheContextMen
         "ｵﾌﾟｼｮﾝ(&O)", "表示設定(&V)...=32773", "-", "描画ﾃｽﾄ(&T)...=32777", "ｲﾝﾌｫﾒｰｼｮﾝ(&I)...=32772"};
     EXPECT_EQ(m_nav->menus[0].labels, expected);
     EXPECT_EQ(m_nav->listBuilds, 0);
+}
+
+TEST_F(ViewNavigationTest, ContextMenuOpensOnTheDisplayAndSendsItsCommandToTheFrame) {
+    struct Case {
+        const char* name;
+        std::vector<KeySym> keys;  // typed while the menu is open
+        int command;               // 0: the menu closes without a command
+    } const cases[] = {
+        {"animate", {XK_Down, XK_Right, XK_Return}, 32771},
+        {"faces through the mask sub-menu", {XK_Down, XK_Right, XK_Down, XK_Right, XK_Down, XK_Down, XK_Return}, 32776},
+        {"information", {XK_Down, XK_Down, XK_Right, XK_Up, XK_Return}, 32772},
+        {"escape", {XK_Escape}, 0},
+    };
+    OpenNav();
+    m_nav->realMenu = true;
+    std::vector<int> commands;
+    m_frame->Bind(wxEVT_MENU, [&commands](wxCommandEvent& event) { commands.push_back(event.GetId()); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        commands.clear();
+        // The keys are typed from a timer while the menu runs its own event loop.
+        std::size_t next = 0;
+        int ticks = 0;
+        wxTimer typist;
+        typist.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (++ticks < 3) return;  // let the menu appear
+            if (next < c.keys.size()) {
+                m_input->Key(c.keys[next], true);
+                m_input->Key(c.keys[next], false);
+                ++next;
+            } else if (ticks > 40) {
+                m_input->Key(XK_Escape, true);  // the menu should have closed long ago
+                m_input->Key(XK_Escape, false);
+            }
+        });
+        typist.Start(100);
+        MoveTo(100, 100);
+        m_input->Button(3, true);
+        Pump(50);
+        m_input->Button(3, false);
+        EXPECT_TRUE(PumpUntil([&] { return next == c.keys.size(); }, 8000));
+        typist.Stop();
+        Pump(300);
+        if (c.command != 0) {
+            // The frame gets the command under the number the toolkit takes (top bit off).
+            ASSERT_EQ(commands.size(), 1u);
+            EXPECT_EQ(commands[0], c.command - 0x8000);
+        } else {
+            EXPECT_TRUE(commands.empty());
+        }
+    }
 }
 
 TEST_F(ViewNavigationTest, ReleaseRebuildsTheListsOnceEvenWithoutMovement) {
