@@ -62,6 +62,7 @@ struct Window : public wxEvtHandler {
     CMainFrame* frame = nullptr;
     C3DModelView* view = nullptr;
     C3DModelDoc* doc = nullptr;
+    std::string initialStatus;  // the message pane right after the window was made
 
     explicit Window(bool debugMode) {
         CZentraChekerUtility::SetDebugMode(debugMode ? 1 : 0);
@@ -72,6 +73,7 @@ struct Window : public wxEvtHandler {
         frame = dynamic_cast<CMainFrame*>(docTemplate->GetMainFrame());
         if (frame == nullptr) return;
         view = dynamic_cast<C3DModelView*>(frame->GetActiveView());
+        initialStatus = frame->GetStatusBar()->GetStatusText(0).utf8_string();
         frame->SetTitle(wxString::FromUTF8(kCaption));
         frame->SetPosition(wxPoint(0, 0));
         frame->Show();
@@ -277,7 +279,10 @@ TEST_F(FrameTest, ResourceSetsBuildMenusBarsAndCaption) {
             // Status bar: id, panes, the idle text; the accelerator-free caption; the icon.
             wxStatusBar* status = w.frame->GetStatusBar();
             Record("status id=" + std::to_string(app::CommandFromToolkitId(status->GetId())) + " panes=" +
-                   std::to_string(status->GetFieldsCount()) + " text=" + status->GetStatusText(0).utf8_string());
+                   std::to_string(status->GetFieldsCount()) + " text=" + w.initialStatus);
+            // The drawing test counts its seconds in the message pane.
+            PumpUntil([&] { return status->GetStatusText(0).StartsWith(wxString::FromUTF8("経過秒数=")); }, 4000);
+            Record("status later " + status->GetStatusText(0).utf8_string().substr(0, 13));
             Record("icon=" + std::to_string(!w.frame->GetIcons().IsEmpty()));
             Record("title " + w.frame->GetTitle().utf8_string() + " doc=" + w.doc->GetTitle().utf8_string() +
                    " addtotitle=" + std::to_string((w.frame->GetFrameStyle() & app::FWS_ADDTOTITLE) != 0));
@@ -321,6 +326,7 @@ TEST_F(FrameTest, ResourceSetsBuildMenusBarsAndCaption) {
         EXPECT_TRUE(Has(r, "toolbar id=59392 shown=" + std::to_string(c.toolBarShown) + " size=16x15")) << All(r);
         EXPECT_TRUE(Has(r, "tools " + c.tools)) << All(r);
         EXPECT_TRUE(Has(r, "status id=59393 panes=5 text=ﾚﾃﾞｨ")) << All(r);
+        EXPECT_TRUE(Has(r, "status later 経過秒数=")) << All(r);
         EXPECT_TRUE(Has(r, "icon=" + std::to_string(c.icon))) << All(r);
         EXPECT_TRUE(Has(r, std::string("title ") + kCaption + " doc=無題 addtotitle=0")) << All(r);
         const std::string toolBefore = c.toolBarShown ? "1->0 checked->unchecked" : "0->1 unchecked->checked";
