@@ -19,6 +19,8 @@ function(zc_write_metainfo output version homepage)
     set(shots
       "information-dialog|The information dialog with the graded check report of this PC"
       "information-dialog-info-only|The information dialog opened from the drawing-test window"
+      "drawing-test-window|The drawing-test window drawing the OpenGL test scene"
+      "drawing-test-result|The result of the ten-second drawing test"
       "pixelformat-dialog|The list of the display's pixel formats"
       "greeting|The greeting shown in normal mode"
       "about-dialog|The About dialog")

@@ -44,6 +44,10 @@ appstreamcli validate-tree --no-net "$root"
 cmake -DZC_METAINFO_OUTPUT="$work/with-homepage.metainfo.xml" -DZC_VERSION="${version#* }" \
       -DZC_HOMEPAGE_URL=https://zentra.example.org/checker -P packaging/Metainfo.cmake
 appstreamcli validate --no-net "$work/with-homepage.metainfo.xml"
+# Its screenshots are pictures of docs/ in this repository.
+for picture in $(grep -o 'docs/[^<]*\.png' "$work/with-homepage.metainfo.xml"); do
+  [[ -f "$picture" ]] || { echo "metadata names a screenshot that docs/ does not have: $picture" >&2; exit 1; }
+done
 
 echo "== manual page"
 man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
