@@ -618,6 +618,35 @@ TEST_F(FrameTest, StatusBarIndicatorsShowTheLockKeys) {
     for (const std::string& line : expected) EXPECT_TRUE(Has(r, line)) << line << "\n" << All(r);
 }
 
+// Commands of the frame's menus reach the view first: the mask toggles with its check mark, and
+// About, which the view answers with the About dialog over the frame.
+TEST_F(FrameTest, ViewCommandsAreAnsweredByTheView) {
+    const test::ChildResult r = InChild([&] {
+        Window w(false);
+        if (w.view == nullptr) {
+            Record("no window");
+            return;
+        }
+        const std::string before = w.Checked(res::ID_MASK_VERTEX);
+        w.Command(res::ID_MASK_VERTEX);
+        Record("vertex mask " + before + "->" + w.Checked(res::ID_MASK_VERTEX) + " " +
+               std::to_string(w.view->m_bShowVertex));
+        w.Command(res::ID_APP_ABOUT);
+        Record("after about");
+    }, {{test::Do([](wxDialog* d) {
+             Record("dialog " + d->GetTitle().utf8_string() + " over the frame: " +
+                    std::to_string(dynamic_cast<CMainFrame*>(d->GetParent()) != nullptr));
+         }),
+         test::WaitMapped(), test::TypeKey("Return")}});
+    ASSERT_FALSE(r.timedOut) << All(r);
+    EXPECT_EQ(r.exitStatus, 0) << All(r);
+    ASSERT_TRUE(Has(r, "done")) << All(r);
+    NoAsserts(r);
+    EXPECT_TRUE(Has(r, "vertex mask checked->unchecked 0")) << All(r);
+    EXPECT_TRUE(Has(r, std::string("dialog ") + kCaption + " over the frame: 1")) << All(r);
+    EXPECT_TRUE(Has(r, "after about")) << All(r);
+}
+
 // Creating the window fails in any of its steps: nothing of it is left.
 class FrameFailingInOnCreate : public CMainFrame {
 protected:
