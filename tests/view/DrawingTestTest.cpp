@@ -176,6 +176,7 @@ TEST_F(DrawingTestTest, RestartsCountFromOne) {
             h.State("after");
         });
         ASSERT_FALSE(r.timedOut) << All(r);
+        EXPECT_EQ(r.exitStatus, 0) << All(r);
         const std::vector<std::string> expected{Seconds(2), Seconds(3), Seconds(4), Seconds(5), Seconds(6),
                                                 Seconds(1), Seconds(2)};
         EXPECT_EQ(Statuses(r), expected) << All(r);
@@ -211,6 +212,7 @@ TEST_F(DrawingTestTest, AngleFromElapsedTimeAndBaseReduction) {
         Record("off angle " + std::to_string(h.view->m_nAngle) + " rebuild " + std::to_string(h.view->m_bRebuildLists));
     });
     ASSERT_FALSE(r.timedOut) << All(r);
+    EXPECT_EQ(r.exitStatus, 0) << All(r);
     for (const char* line : {"period 50 angle 40 rebuild 1", "period 10 angle 200 rebuild 1",
                              "period 500 angle 4 rebuild 1", "base 5", "angle 9", "off angle 9 rebuild 0"}) {
         EXPECT_TRUE(Has(r, line)) << line << "\n" << All(r);
@@ -358,6 +360,7 @@ TEST_F(DrawingTestTest, LeavingTestSceneModeStopsEverything) {
         h.State("test scene again");
     });
     ASSERT_FALSE(r.timedOut) << All(r);
+    EXPECT_EQ(r.exitStatus, 0) << All(r);
     EXPECT_TRUE(Has(r, "model mode: timer=0 animate=0 test=0 elapsed=1500")) << All(r);
     EXPECT_TRUE(Has(r, "test scene again: timer=0 animate=0 test=0 elapsed=1500")) << All(r);
     const std::vector<std::string> expected{Seconds(2), "", ""};
