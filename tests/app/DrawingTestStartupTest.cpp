@@ -9,6 +9,8 @@
 
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/msgdlg.h>
+#include <wx/wfstream.h>
 
 #include <chrono>
 #include <csignal>
@@ -68,7 +70,7 @@ public:
     }
 
     // Starts the program in a child process with the dialogs answered by `scripts`.
-    pid_t StartProgram(std::vector<std::vector<Step>> scripts) {
+    pid_t StartProgram(std::vector<std::vector<Step>> scripts, const std::string& file = std::string()) {
         const std::string errors = root_ + "/stderr.txt";
         std::fflush(nullptr);
         const pid_t pid = fork();
@@ -79,9 +81,10 @@ public:
             int status = 0;
             {
                 test::DialogScript script(std::move(scripts));
-                char name[] = "zentra-checker";
-                char* argv[] = {name, nullptr};
-                status = app::RunZentraChecker(1, argv);
+                std::string name = "zentra-checker";
+                std::string argument = file;
+                char* argv[] = {name.data(), argument.data(), nullptr};
+                status = app::RunZentraChecker(file.empty() ? 1 : 2, argv);
             }
 #if defined(__SANITIZE_ADDRESS__)
             if (__lsan_do_recoverable_leak_check() != 0) status = 23;
@@ -118,9 +121,11 @@ TEST_F(DrawingTestStartupTest, DrawingTestOpensTheFrameAndItsExitCommandEndsTheP
         const char* settings;
         bool greeting;
         const char* screenshot;  // kept under docs/ (debug mode: the tool bar is shown)
+        const char* file;        // named on the command line: opened as the (empty) document
     } cases[] = {
-        {"debug mode", "[APP]\nDebugMode=1\n", false, "drawing-test-window.png"},
-        {"normal mode", "[APP]\nDebugMode=0\n", true, nullptr},
+        {"debug mode", "[APP]\nDebugMode=1\n", false, "drawing-test-window.png", nullptr},
+        {"normal mode", "[APP]\nDebugMode=0\n", true, nullptr, nullptr},
+        {"normal mode, a file on the command line", "[APP]\nDebugMode=0\n", true, nullptr, "model.stl"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,7 +135,9 @@ TEST_F(DrawingTestStartupTest, DrawingTestOpensTheFrameAndItsExitCommandEndsTheP
         std::vector<std::vector<Step>> scripts;
         if (c.greeting) scripts.push_back({test::WaitMapped(), test::TypeKey("Return")});
         scripts.push_back({test::WaitMapped(), test::ClickControl(1)});  // "描画テスト"
-        const pid_t pid = StartProgram(std::move(scripts));
+        const std::string file = c.file ? root_ + "/" + c.file : std::string();
+        if (c.file) std::ofstream(file) << "solid nothing\nendsolid nothing\n";
+        const pid_t pid = StartProgram(std::move(scripts), file);
         ASSERT_GT(pid, 0);
 
         // The frame: the caption of the tool on a window larger than the dialogs.
@@ -177,9 +184,11 @@ TEST_F(DrawingTestStartupTest, DrawingTestOpensTheFrameAndItsExitCommandEndsTheP
         EXPECT_TRUE(background) << "no background gradient at the left edge";
         EXPECT_TRUE(drawn) << "the middle shows only background";
         if (c.screenshot != nullptr && drawn) {
-            wxImage::AddHandler(new wxPNGHandler());
-            EXPECT_TRUE(picture.SaveFile(wxString::FromUTF8(test::DocsFolder() + "/" + c.screenshot),
-                                         wxBITMAP_TYPE_PNG));
+            // Written through the handler itself: no handler registered in this process, whose
+            // children start the toolkit and register their own.
+            wxPNGHandler png;
+            wxFileOutputStream out(wxString::FromUTF8(test::DocsFolder() + "/" + c.screenshot));
+            EXPECT_TRUE(out.IsOk() && png.SaveFile(&picture, out, false));
         }
 
         // "ﾌｧｲﾙ(&F)" > "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)" from the keyboard: the program ends with status 0.
@@ -190,6 +199,54 @@ TEST_F(DrawingTestStartupTest, DrawingTestOpensTheFrameAndItsExitCommandEndsTheP
         x.Key("x");
         EXPECT_EQ(WaitForExit(pid, 30), 0) << Errors();
         EXPECT_FALSE(x.FindByTitle(kCaption, nullptr));
+        // The opened file went to the recent-file list, saved at exit.
+        std::ifstream conf(root_ + "/Norrik/ZentraChecker.conf");
+        const std::string settings((std::istreambuf_iterator<char>(conf)), {});
+        EXPECT_EQ(settings.find("File1=" + file) != std::string::npos, c.file != nullptr) << settings;
+    }
+}
+
+// A file on the command line that cannot be opened: the framework says so, and start-up ends
+// without a window, with status 1.
+TEST_F(DrawingTestStartupTest, FileThatCannotBeOpenedEndsStartUp) {
+    mkdir((root_ + "/Norrik").c_str(), 0700);
+    std::ofstream(root_ + "/Norrik/ZentraChecker.conf") << "[APP]\nDebugMode=1\n";
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"missing file", root_ + "/missing.stl"},
+        {"a folder", root_ + "/Norrik"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ChildResult r = test::RunInChild([&] {
+            test::X().MappedSinceStart();
+            int status = 0;
+            {
+                test::DialogScript script(
+                    {{test::WaitMapped(), test::ClickControl(1)},
+                     {test::Do([](wxDialog* d) {
+                          auto* box = dynamic_cast<wxMessageDialogBase*>(d);
+                          test::Record("message " + (box ? box->GetCaption().utf8_string() + "|" +
+                                                               box->GetMessage().utf8_string()
+                                                         : std::string("?")));
+                      }),
+                      test::WaitMapped(), test::TypeKey("Return")}});
+                std::string name = "zentra-checker";
+                std::string argument = c.file;
+                char* argv[] = {name.data(), argument.data(), nullptr};
+                status = app::RunZentraChecker(2, argv);
+            }
+            test::Record("exit " + std::to_string(status));
+            for (const std::string& title : test::X().MappedSinceStart()) test::Record("mapped " + title);
+            return 0;
+        });
+        ASSERT_FALSE(r.timedOut) << test::All(r);
+        EXPECT_EQ(r.exitStatus, 0) << test::All(r);
+        EXPECT_TRUE(test::Has(r, "message ZentraChecker|ファイル " + c.file + " を開けませんでした。")) << test::All(r);
+        EXPECT_TRUE(test::Has(r, "exit 1")) << test::All(r);
+        EXPECT_FALSE(test::Has(r, std::string("mapped ") + kCaption)) << test::All(r);
     }
 }
 
