@@ -647,6 +647,43 @@ TEST_F(FrameTest, ViewCommandsAreAnsweredByTheView) {
     EXPECT_TRUE(Has(r, "after about")) << All(r);
 }
 
+// A highlighted menu item shows its prompt in the message pane; closing the menu brings the idle
+// text back.
+TEST_F(FrameTest, MenuPromptsInTheMessagePane) {
+    const test::ChildResult r = InChild([&] {
+        Window w(false);
+        if (w.view == nullptr) {
+            Record("no window");
+            return;
+        }
+        w.view->m_bDrawTest = 0;  // the drawing test writes nothing into the pane now
+        wxStatusBar* status = w.frame->GetStatusBar();
+        test::TopLevel t;
+        if (!test::X().FindByTitle(kCaption, &t)) {
+            Record("frame not mapped");
+            return;
+        }
+        test::X().Focus(t);
+        Pump(200);
+        test::X().Key("f", false, true);  // "ﾌｧｲﾙ(&F)"
+        PumpUntil([&] { return status->GetStatusText(0) != wxString::FromUTF8("ﾚﾃﾞｨ"); }, 2000);
+        if (status->GetStatusText(0) == wxString::FromUTF8("ﾚﾃﾞｨ")) {
+            test::X().Key("Down");  // the first item, should the menu open without a selection
+            PumpUntil([&] { return status->GetStatusText(0) != wxString::FromUTF8("ﾚﾃﾞｨ"); }, 2000);
+        }
+        Record("menu open: " + status->GetStatusText(0).utf8_string());
+        test::X().Key("Escape");
+        test::X().Key("Escape");
+        PumpUntil([&] { return status->GetStatusText(0) == wxString::FromUTF8("ﾚﾃﾞｨ"); }, 2000);
+        Record("menu closed: " + status->GetStatusText(0).utf8_string());
+    });
+    ASSERT_FALSE(r.timedOut) << All(r);
+    ASSERT_TRUE(Has(r, "done")) << All(r);
+    NoAsserts(r);
+    EXPECT_TRUE(Has(r, "menu open: ｱﾌﾟﾘｹｰｼｮﾝを終了し、ﾌｧｲﾙの保存を指示")) << All(r);
+    EXPECT_TRUE(Has(r, "menu closed: ﾚﾃﾞｨ")) << All(r);
+}
+
 // Creating the window fails in any of its steps: nothing of it is left.
 class FrameFailingInOnCreate : public CMainFrame {
 protected:
