@@ -2,6 +2,7 @@
 
 #include "check/GlProbeRecords.h"
 #include "check/PixelFormatRule.h"
+#include "platform/ExtensionList.h"
 #include "platform/GlxPixelFormats.h"
 #include "platform/GlxWindowTarget.h"
 
@@ -29,29 +30,11 @@ std::optional<std::string> GlString(GLenum name) {
     return std::string(text, strnlen(text, kMaxGlStringBytes));
 }
 
-bool HasExtension(const char* list, std::string_view name) {
-    if (list == nullptr) {
-        return false;
-    }
-    std::string_view rest(list);
-    while (!rest.empty()) {
-        const std::size_t end = rest.find(' ');
-        if (rest.substr(0, end) == name) {
-            return true;
-        }
-        if (end == std::string_view::npos) {
-            break;
-        }
-        rest.remove_prefix(end + 1);
-    }
-    return false;
-}
-
 // Adapter memory and PCI ids from the current context's driver.
 void ReadAdapterFacts(GlProbeFacts* facts) {
     Display* display = glXGetCurrentDisplay();
     if (display != nullptr &&
-        HasExtension(glXQueryExtensionsString(display, DefaultScreen(display)), "GLX_MESA_query_renderer")) {
+        platform::ExtensionListHas(glXQueryExtensionsString(display, DefaultScreen(display)), "GLX_MESA_query_renderer")) {
         using QueryCurrent = Bool (*)(int, unsigned int*);
         auto query = reinterpret_cast<QueryCurrent>(
             glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryCurrentRendererIntegerMESA")));
@@ -71,7 +54,7 @@ void ReadAdapterFacts(GlProbeFacts* facts) {
         }
     }
     constexpr GLenum kDedicatedVideoMemoryNvx = 0x9047;  // GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX, in KiB
-    if (HasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_NVX_gpu_memory_info")) {
+    if (platform::ExtensionListHas(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_NVX_gpu_memory_info")) {
         GLint kib = 0;
         glGetIntegerv(kDedicatedVideoMemoryNvx, &kib);
         if (glGetError() == GL_NO_ERROR && kib > 0) {

@@ -1,5 +1,6 @@
 #include "platform/GlxPixelFormats.h"
 
+#include "platform/ExtensionList.h"
 #include "platform/GlxConfigDescription.h"
 #include "platform/GlxServerConfigs.h"
 #include "platform/X11ErrorTrap.h"
@@ -19,25 +20,6 @@
 namespace zentra::platform {
 
 namespace {
-
-bool HasGlxExtension(Display* display, int screen, std::string_view name) {
-    const char* list = glXQueryExtensionsString(display, screen);
-    if (list == nullptr) {
-        return false;
-    }
-    std::string_view rest(list);
-    while (!rest.empty()) {
-        const std::size_t end = rest.find(' ');
-        if (rest.substr(0, end) == name) {
-            return true;
-        }
-        if (end == std::string_view::npos) {
-            break;
-        }
-        rest.remove_prefix(end + 1);
-    }
-    return false;
-}
 
 // Sets environment variables for the lifetime of the object and restores the previous state.
 class ScopedEnvironment {
@@ -121,7 +103,7 @@ GlxConfigAttributes ClientAttributes(Display* display, GLXFBConfig config) {
 }  // namespace
 
 bool GlxRendererAccelerated(Display* display, int screen) {
-    if (!HasGlxExtension(display, screen, "GLX_MESA_query_renderer")) {
+    if (!ExtensionListHas(glXQueryExtensionsString(display, screen), "GLX_MESA_query_renderer")) {
         return true;
     }
     using QueryInteger = Bool (*)(Display*, int, int, int, unsigned int*);
