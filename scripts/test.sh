@@ -12,6 +12,9 @@ jobs=$(nproc)
 echo "== tests (plain build)"
 scripts/with-xvfb.sh ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== tests (AddressSanitizer and UndefinedBehaviorSanitizer build)"
+# llvmpipe draws without its rasterizer threads here: LeakSanitizer's stop-the-world tracer, which
+# the GUI tests' children run at exit, sometimes crashes while those driver threads are running.
+LP_NUM_THREADS=0 \
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1" \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
