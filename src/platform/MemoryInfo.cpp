@@ -53,41 +53,6 @@ std::map<std::string, std::uint64_t> ParseKilobyteLines(std::string_view text) {
     return values;
 }
 
-// The soft "Max address space" limit of /proc/self/limits: a byte count, or nothing for
-// "unlimited" and when the line is missing or malformed (unlimited is reported as such).
-std::optional<std::uint64_t> ParseAddressSpaceLimit(std::string_view text, bool& found) {
-    static constexpr std::string_view kLabel = "Max address space";
-    found = false;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.substr(0, kLabel.size()) != kLabel) {
-            continue;
-        }
-        line.remove_prefix(kLabel.size());
-        while (!line.empty() && line.front() == ' ') {
-            line.remove_prefix(1);
-        }
-        if (line.substr(0, 9) == "unlimited") {
-            found = true;
-            return std::nullopt;
-        }
-        std::uint64_t limit = 0;
-        const auto [next, ec] = std::from_chars(line.data(), line.data() + line.size(), limit);
-        if (ec == std::errc()) {
-            found = true;
-            return limit;
-        }
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::uint64_t UserAddressSpaceBytes() {
@@ -104,38 +69,75 @@ std::uint64_t UserAddressSpaceBytes() {
 #endif
 }
 
+MemoryInfo ParseMemInfo(std::string_view meminfo) {
+    MemoryInfo info;
+    const auto values = ParseKilobyteLines(meminfo);
+    if (auto it = values.find("MemTotal"); it != values.end()) {
+        info.totalPhysical = it->second;
+    }
+    if (auto it = values.find("MemAvailable"); it != values.end()) {
+        info.availablePhysical = it->second;
+    } else {
+        // Kernels before 3.14 have no estimate of their own; free memory plus the page cache
+        // and buffers is what tools used before it.
+        const auto free = values.find("MemFree");
+        const auto buffers = values.find("Buffers");
+        const auto cached = values.find("Cached");
+        if (free != values.end() && buffers != values.end() && cached != values.end()) {
+            info.availablePhysical = free->second + buffers->second + cached->second;
+        }
+    }
+    return info;
+}
+
+std::optional<std::uint64_t> ParseVmSize(std::string_view status) {
+    const auto values = ParseKilobyteLines(status);
+    if (auto it = values.find("VmSize"); it != values.end()) {
+        return it->second;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> ParseAddressSpaceLimit(std::string_view text) {
+    static constexpr std::string_view kLabel = "Max address space";
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.substr(0, kLabel.size()) != kLabel) {
+            continue;
+        }
+        line.remove_prefix(kLabel.size());
+        while (!line.empty() && line.front() == ' ') {
+            line.remove_prefix(1);
+        }
+        if (line.substr(0, 9) == "unlimited") {
+            return UserAddressSpaceBytes();
+        }
+        std::uint64_t limit = 0;
+        const auto [next, ec] = std::from_chars(line.data(), line.data() + line.size(), limit);
+        if (ec == std::errc()) {
+            return limit;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 MemoryInfo ReadMemoryInfo(const std::string& root) {
     MemoryInfo info;
     if (std::optional<std::string> meminfo = ReadSystemFile(UnderRoot(root, "/proc/meminfo"))) {
-        const auto values = ParseKilobyteLines(*meminfo);
-        if (auto it = values.find("MemTotal"); it != values.end()) {
-            info.totalPhysical = it->second;
-        }
-        if (auto it = values.find("MemAvailable"); it != values.end()) {
-            info.availablePhysical = it->second;
-        } else {
-            // Kernels before 3.14 have no estimate of their own; free memory plus the page cache
-            // and buffers is what tools used before it.
-            const auto free = values.find("MemFree");
-            const auto buffers = values.find("Buffers");
-            const auto cached = values.find("Cached");
-            if (free != values.end() && buffers != values.end() && cached != values.end()) {
-                info.availablePhysical = free->second + buffers->second + cached->second;
-            }
-        }
+        info = ParseMemInfo(*meminfo);
     }
     if (std::optional<std::string> status = ReadSystemFile(UnderRoot(root, "/proc/self/status"))) {
-        const auto values = ParseKilobyteLines(*status);
-        if (auto it = values.find("VmSize"); it != values.end()) {
-            info.usedVirtual = it->second;
-        }
+        info.usedVirtual = ParseVmSize(*status);
     }
     if (std::optional<std::string> limits = ReadSystemFile(UnderRoot(root, "/proc/self/limits"))) {
-        bool found = false;
-        const std::optional<std::uint64_t> limit = ParseAddressSpaceLimit(*limits, found);
-        if (found) {
-            info.totalVirtual = limit ? *limit : UserAddressSpaceBytes();
-        }
+        info.totalVirtual = ParseAddressSpaceLimit(*limits);
     }
     return info;
 }
