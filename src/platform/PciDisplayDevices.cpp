@@ -3,6 +3,8 @@
 #include "platform/SystemFiles.h"
 
 #include <charconv>
+#include <csetjmp>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -33,12 +35,36 @@ std::optional<std::uint64_t> ParseNumber(const std::optional<std::string>& text,
 // library's defaults would end the process on an error.
 void IgnorePciMessage(char*, ...) {}
 
+// The error callback must not return: libpci calls it for a damaged id database and does not
+// expect it back (the code after the call is not meant to run). Loading the database is the only
+// place where the library reports errors to a handle of ours, so that load runs under this jump
+// target; a damaged database keeps the entries read before the damage and the lookups give the
+// rest by number. (The attribute in its GNU spelling: libpci's callback type carries it.)
+thread_local std::jmp_buf* t_loadErrorExit = nullptr;
+
+__attribute__((noreturn)) void LeavePciLoad(char*, ...) {
+    if (t_loadErrorExit == nullptr) {
+        std::abort();  // not reachable: libpci reports errors to our handles only while loading
+    }
+    std::longjmp(*t_loadErrorExit, 1);
+}
+
+void LoadPciNames(pci_access* access) {
+    std::jmp_buf exit;
+    t_loadErrorExit = &exit;
+    if (setjmp(exit) == 0) {
+        pci_load_name_list(access);
+    }
+    t_loadErrorExit = nullptr;
+}
+
 struct PciAccessDeleter {
     void operator()(pci_access* access) const { pci_cleanup(access); }
 };
 
 // One libpci handle per database path, used for name lookups only (no bus access method is ever
-// initialised: the ids come from sysfs under the caller's root).
+// initialised: the ids come from sysfs under the caller's root). The database is loaded here, once;
+// libpci then never loads it again for this handle.
 pci_access* NameAccess(const std::string& idsPath) {
     static std::map<std::string, std::unique_ptr<pci_access, PciAccessDeleter>> handles;
     const auto [it, inserted] = handles.try_emplace(idsPath);
@@ -46,12 +72,13 @@ pci_access* NameAccess(const std::string& idsPath) {
         it->second.reset(pci_alloc());
         pci_access* access = it->second.get();
         access->warning = IgnorePciMessage;
-        access->error = IgnorePciMessage;
+        access->error = LeavePciLoad;
         access->debug = IgnorePciMessage;
         if (!idsPath.empty()) {
             // libpci keeps the pointer; the map's key lives as long as the handle.
             pci_set_name_list_path(access, const_cast<char*>(it->first.c_str()), 0);
         }
+        LoadPciNames(access);
     }
     return it->second.get();
 }

@@ -1,10 +1,16 @@
-// The text parsers behind the system-fact readers: UTF-8 repair, os-release, cpuinfo, cpu lists.
+// The text parsers behind the system-fact readers: UTF-8 repair, os-release, cpuinfo, cpu lists,
+// meminfo and limits; the PCI id database lookup when the database is damaged.
+#include "platform/MemoryInfo.h"
 #include "platform/OsRelease.h"
+#include "platform/PciDisplayDevices.h"
 #include "platform/ProcessorInfo.h"
 #include "platform/SystemFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -125,6 +131,65 @@ TEST(ProcessorInfo, CpuLists) {
     for (const auto& [list, count] : cases) {
         EXPECT_EQ(CountCpuList(list), count) << list;
     }
+}
+
+TEST(MemoryInfo, MemInfoStatusAndLimits) {
+    struct Case {
+        const char* what;
+        const char* text;
+        std::optional<std::uint64_t> total, available, vmSize, addressSpace;
+    };
+    const std::uint64_t k = 1024;
+    const std::vector<Case> cases = {
+        {"current kernel", "MemTotal:       16318412 kB\nMemFree:  1 kB\nMemAvailable:   12000000 kB\n",
+         16318412 * k, 12000000 * k, std::nullopt, std::nullopt},
+        {"before 3.14", "MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 20 kB\nCached: 3 kB\n", 1000 * k, 123 * k,
+         std::nullopt, std::nullopt},
+        {"before 3.14, cache missing", "MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 20 kB\n", 1000 * k,
+         std::nullopt, std::nullopt, std::nullopt},
+        {"status", "Name:\tzentra\nVmPeak:\t  300 kB\nVmSize:\t  250 kB\n", std::nullopt, std::nullopt, 250 * k,
+         std::nullopt},
+        {"unknown unit, CRLF", "MemTotal: 5 MB\r\nVmSize: 7 kB\r\n", std::nullopt, std::nullopt, 7 * k, std::nullopt},
+        {"too large for bytes", "MemTotal: 18014398509481984 kB\n", std::nullopt, std::nullopt, std::nullopt,
+         std::nullopt},
+        {"limit", "Limit                     Soft Limit           Hard Limit           Units\n"
+                  "Max address space         8589934592           unlimited            bytes\n",
+         std::nullopt, std::nullopt, std::nullopt, 8589934592},
+        {"unlimited", "Max address space         unlimited            unlimited            bytes\n", std::nullopt,
+         std::nullopt, std::nullopt, UserAddressSpaceBytes()},
+        {"malformed limit", "Max address space         lots                 unlimited            bytes\n",
+         std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MemoryInfo info = ParseMemInfo(c.text);
+        EXPECT_EQ(info.totalPhysical, c.total);
+        EXPECT_EQ(info.availablePhysical, c.available);
+        EXPECT_EQ(ParseVmSize(c.text), c.vmSize);
+        EXPECT_EQ(ParseAddressSpaceLimit(c.text), c.addressSpace);
+    }
+}
+
+// A damaged id database names what it lists before the damage and gives the rest by number, and
+// the lookup stays with the file it was given. libpci reports the damage through an error
+// callback that must not return; returning from it ran code of the library that was never meant
+// to run (with a name ending in ".gz" it went on to read the uncompressed file beside it).
+TEST(PciNames, DamagedDatabase) {
+    std::string dir = std::filesystem::temp_directory_path().string() + "/zc-pci-ids-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << text;
+        return dir + "/" + name;
+    };
+    const std::string listed = "1234  Good Vendor\n\t5678  Good Device\n";
+    const std::string damage = "this line is no entry\n4321  Late Vendor\n";
+    write("names.ids", "4321  Other File Vendor\n\t0001  Other File Device\n");
+    for (const std::string& path : {write("damaged.ids", listed + damage), write("names.ids.gz", listed + damage)}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(LookupPciDeviceName(0x1234, 0x5678, path), "Good Vendor Good Device");
+        EXPECT_EQ(LookupPciDeviceName(0x4321, 0x0001, path), "Device 4321:0001");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
