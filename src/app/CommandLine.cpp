@@ -43,6 +43,34 @@ bool ParseBenchSize(const std::string& text, int* width, int* height) {
     return true;
 }
 
+// An argument that wxCmdLineParser would read as a long option without a name: "--" followed by a
+// character that cannot start one ("--=5", "--+"). The parser (wxWidgets 3.2) then reads the last
+// character of the empty name, which fails an assertion and reads outside the string. None of
+// our options is nameless, so such an argument is always an error; it is reported here instead.
+// Arguments after "--" are parameters, and the argument after --seconds or --size is their value;
+// neither is looked at.
+const std::string* NamelessLongOption(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--") {
+            return nullptr;
+        }
+        if (a == "--seconds" || a == "--size") {
+            ++i;
+            continue;
+        }
+        if (a.size() >= 3 && a[0] == '-' && a[1] == '-') {
+            const char c = a[2];
+            const bool nameChar = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                  c == '-' || c == '_' || c == '?';
+            if (!nameChar) {
+                return &a;
+            }
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void DescribeCommandLine(wxCmdLineParser& parser) {
@@ -73,6 +101,14 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
     pointers.push_back(nullptr);
     wxCmdLineParser parser(static_cast<int>(wide.size()), pointers.data());
     DescribeCommandLine(parser);
+
+    if (const std::string* nameless = NamelessLongOption(arguments)) {
+        CommandLineRequest request;
+        request.action = CommandLineRequest::Action::Error;
+        request.text = programName + ": Unknown option '" + *nameless + "'\n" +
+                       Utf8(parser.GetUsageString().BeforeFirst('\n')) + "\n";
+        return request;
+    }
 
     CapturedOutput output;
     wxMessageOutput* previous = wxMessageOutput::Set(&output);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/debug.h>
+#include <wx/string.h>
+
 namespace {
 
 using zentra::app::CommandLineRequest;
@@ -32,7 +35,17 @@ TEST(CommandLineTest, EachArgumentListGivesItsRequest) {
          "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--json] [--verbose] [file]\n"},
         {{"-x"}, Action::Error, "", false, "zentra-checker: Unknown option 'x'\nUsage: "},
         {{"a.stl", "b.stl"}, Action::Error, "", false, "zentra-checker: Unexpected parameter 'b.stl'\n"},
+        // long options without a name: the toolkit's parser would fail an assertion on them
+        {{"--=5"}, Action::Error, "", false, "zentra-checker: Unknown option '--=5'\nUsage: zentra-checker [-h]"},
+        {{"--verbose", "--\"x\""}, Action::Error, "", false, "zentra-checker: Unknown option '--\"x\"'\n"},
+        {{"--bench", "--size", "--+"}, Action::Error, "", false, "zentra-checker: --size takes WxH"},  // a value
+        {{"--", "--=5"}, Action::Run, "--=5", false, ""},
+        {{"---"}, Action::Error, "", false, "zentra-checker: Unknown long option ''\n"},  // '-' can be a name
     };
+    // Every failed assertion of the toolkit is counted (none is expected, whatever the arguments).
+    static int assertions = 0;
+    wxAssertHandler_t previousHandler = wxSetAssertHandler(
+        [](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++assertions; });
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const CommandLineRequest r = ParseCommandLine("zentra-checker", c.args);
@@ -45,6 +58,8 @@ TEST(CommandLineTest, EachArgumentListGivesItsRequest) {
             EXPECT_EQ(std::count(r.text.begin(), r.text.end(), '\n'), 2) << r.text;
         }
     }
+    wxSetAssertHandler(previousHandler);
+    EXPECT_EQ(assertions, 0);
 }
 
 // --bench and its options: defaults, accepted values, and every wrong value a usage error.
