@@ -79,12 +79,15 @@ MemoryInfo ParseMemInfo(std::string_view meminfo) {
         info.availablePhysical = it->second;
     } else {
         // Kernels before 3.14 have no estimate of their own; free memory plus the page cache
-        // and buffers is what tools used before it.
+        // and buffers is what tools used before it. A sum beyond 64 bits is no figure at all.
         const auto free = values.find("MemFree");
         const auto buffers = values.find("Buffers");
         const auto cached = values.find("Cached");
-        if (free != values.end() && buffers != values.end() && cached != values.end()) {
-            info.availablePhysical = free->second + buffers->second + cached->second;
+        std::uint64_t sum = 0;
+        if (free != values.end() && buffers != values.end() && cached != values.end() &&
+            !__builtin_add_overflow(free->second, buffers->second, &sum) &&
+            !__builtin_add_overflow(sum, cached->second, &sum)) {
+            info.availablePhysical = sum;
         }
     }
     return info;

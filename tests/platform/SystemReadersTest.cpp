@@ -152,6 +152,8 @@ TEST(MemoryInfo, MemInfoStatusAndLimits) {
         {"unknown unit, CRLF", "MemTotal: 5 MB\r\nVmSize: 7 kB\r\n", std::nullopt, std::nullopt, 7 * k, std::nullopt},
         {"too large for bytes", "MemTotal: 18014398509481984 kB\n", std::nullopt, std::nullopt, std::nullopt,
          std::nullopt},
+        {"before 3.14, sum beyond 64 bits", "MemFree: 18014398509481983 kB\nBuffers: 18014398509481983 kB\nCached: 1 kB\n",
+         std::nullopt, std::nullopt, std::nullopt, std::nullopt},
         {"limit", "Limit                     Soft Limit           Hard Limit           Units\n"
                   "Max address space         8589934592           unlimited            bytes\n",
          std::nullopt, std::nullopt, std::nullopt, 8589934592},
