@@ -13,6 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxtst-dev
   desktop-file-utils appstream lintian
+  clang libclang-rt-14-dev
 )
 
 missing=()

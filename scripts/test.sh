@@ -21,3 +21,5 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   scripts/with-xvfb.sh ctest --test-dir build-asan --output-on-failure -j "$jobs"
 echo "== packaging (installed files, desktop entry, metadata, manual page, Debian package)"
 scripts/check-packaging.sh build
+echo "== fuzzing (a short run of every harness of fuzz/ on its seed corpus)"
+scripts/fuzz.sh 10
