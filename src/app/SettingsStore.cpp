@@ -5,13 +5,19 @@
 #include <wx/sstream.h>
 #include <wx/string.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace zentra::app {
@@ -19,6 +25,13 @@ namespace {
 
 constexpr char kVendorFolder[] = "Norrik";
 constexpr char kFileName[] = "ZentraChecker.conf";
+// Lock file beside the settings file; see StoreLock.
+constexpr char kLockSuffix[] = ".lock";
+// A settings file is a few hundred bytes. A file beyond this size is not ours (or is damaged): it is
+// neither read (no unbounded memory at start-up) nor replaced.
+constexpr std::size_t kMaxFileBytes = 16u * 1024 * 1024;
+// How long a write waits for another instance that is writing the store.
+constexpr std::chrono::seconds kLockWait{10};
 
 std::string ConfigHome() {
     // XDG base directories: a relative XDG_CONFIG_HOME is invalid and must be ignored.
@@ -41,33 +54,45 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-// The file's bytes; empty when it is missing, is not a regular file or cannot be read.
-std::string ReadFileBytes(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return {};
-    }
+// The settings file as found on disk. `Absent` only when there is no file (ENOENT): anything else
+// that keeps it from being read (permissions, a folder or a pipe in its place, an I/O error, an
+// oversized file) is `Unreadable`, so that a write never replaces a file it could not read.
+struct StoredFile {
+    enum Status { Absent, Read, Unreadable } status = Absent;
     std::string bytes;
+};
+
+StoredFile ReadStoredFile(const std::string& path) {
+    // O_NONBLOCK: opening a named pipe put in place of the file must not wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return {errno == ENOENT ? StoredFile::Absent : StoredFile::Unreadable, {}};
+    }
+    StoredFile file{StoredFile::Unreadable, {}};
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        char buffer[4096];
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::size_t>(st.st_size) <= kMaxFileBytes) {
+        std::string bytes;
+        char buffer[65536];
         while (true) {
             const ssize_t n = read(fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) {
                 continue;
             }
-            if (n < 0) {
-                bytes.clear();
-                break;
-            }
-            if (n == 0) {
+            if (n <= 0) {
+                if (n == 0) {
+                    file = {StoredFile::Read, std::move(bytes)};
+                }
                 break;
             }
             bytes.append(buffer, static_cast<std::size_t>(n));
+            if (bytes.size() > kMaxFileBytes) {
+                break;  // grew while being read
+            }
         }
     }
     close(fd);
-    return bytes;
+    return file;
 }
 
 // Keeps the lines that are UTF-8 text; a damaged line (binary bytes, NUL) is dropped so that the
@@ -96,12 +121,41 @@ wxString DecodeText(const std::string& bytes) {
     return text;
 }
 
+// wxFileConfig checks its own bookkeeping with assertions that some damaged files trip (a value
+// without a name such as "=1", the same section header twice). In release builds of wxWidgets these
+// checks are compiled out and the parser carries on; Debian's build keeps them, and an assertion in
+// a GUI program opens a modal report that stops start-up. While the store parses a file, the
+// parser's assertions on this thread are passed over and the file is read as the release build
+// reads it (a value without a name is kept as a line but can never be asked for; the sections of a
+// repeated header are one section). Assertions elsewhere go to the handler that was there before.
+std::mutex g_parseMutex;
+std::atomic<wxAssertHandler_t> g_previousAssertHandler{nullptr};
+std::atomic<std::thread::id> g_parsingThread{};
+
+void PassOverParserAssertion(const wxString& file, int line, const wxString& func,
+                             const wxString& cond, const wxString& msg) {
+    if (std::this_thread::get_id() == g_parsingThread.load()) {
+        return;
+    }
+    if (const wxAssertHandler_t previous = g_previousAssertHandler.load()) {
+        previous(file, line, func, cond, msg);
+    }
+}
+
 // The whole store, parsed. Syntax errors of single lines are skipped quietly by the parser; the
 // log stays silent because a damaged settings file is not the user's business at start-up.
-std::unique_ptr<wxFileConfig> LoadConfig(const std::string& path) {
+std::unique_ptr<wxFileConfig> ParseConfig(const std::string& bytes) {
     wxLogNull quiet;
-    wxStringInputStream stream(DecodeText(ReadFileBytes(path)));
-    auto config = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
+    wxStringInputStream stream(DecodeText(bytes));
+    std::unique_ptr<wxFileConfig> config;
+    {
+        const std::lock_guard<std::mutex> lock(g_parseMutex);
+        g_previousAssertHandler = wxSetAssertHandler(PassOverParserAssertion);
+        g_parsingThread = std::this_thread::get_id();
+        config = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
+        g_parsingThread = std::thread::id();
+        wxSetAssertHandler(g_previousAssertHandler.load());
+    }
     config->SetExpandEnvVars(false);
     return config;
 }
@@ -150,12 +204,21 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
-// Writes the file through a temporary file in the same folder and an atomic rename.
-bool ReplaceFile(const std::string& path, const std::string& data) {
-    const std::string folder = FolderOf(path);
-    if (!MakeFolders(folder)) {
+// Whether this process may change the existing file: a file its owner made read-only (or that sits
+// on a read-only file system) is left as it is, although the folder would allow replacing it.
+bool MayChangeExistingFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
         return false;
     }
+    close(fd);
+    return true;
+}
+
+// Writes the file through a temporary file in the same folder and an atomic rename: a reader sees
+// the old file or the new one, whole, and a write that fails half-way (disk full, file size limit)
+// leaves the old file untouched.
+bool ReplaceFile(const std::string& path, const std::string& data) {
     std::string tempName = path + ".XXXXXX";
     const int fd = mkstemp(tempName.data());  // created with mode 0600
     if (fd < 0) {
@@ -174,13 +237,74 @@ bool ReplaceFile(const std::string& path, const std::string& data) {
     return false;
 }
 
+// Exclusive lock that serialises the writes of all instances of the program (and all threads of
+// one) on one store, so that each write reads the file, changes its value and renames the new file
+// into place before the next write reads it; without it, two instances writing at the same time
+// would each rename a file that lacks the other's value.
+//
+// The lock is taken on a separate file beside the settings file (ZentraChecker.conf.lock, mode
+// 0600, left in place), not on the settings file itself: every write replaces the settings file by
+// rename, so a lock held on it would be a lock on an inode that is no longer the file. flock()
+// rather than fcntl() record locks: an fcntl lock belongs to the process, so it would not keep two
+// threads of one process apart and would be dropped when any descriptor of the file is closed.
+// Readers take no lock: the rename replaces the file atomically. The wait is bounded so that an
+// instance stopped while holding the lock cannot freeze the program; the write then fails.
+class StoreLock {
+public:
+    explicit StoreLock(const std::string& lockPath) {
+        m_fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+        if (m_fd < 0) {
+            // A lock file that is not writable (made by another user, say) can still be locked.
+            m_fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        }
+        if (m_fd < 0) {
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+        auto pause = std::chrono::microseconds(100);
+        while (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) ||
+                std::chrono::steady_clock::now() >= deadline) {
+                close(m_fd);
+                m_fd = -1;
+                return;
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::microseconds(5000));
+        }
+    }
+    ~StoreLock() {
+        if (m_fd >= 0) {
+            close(m_fd);  // releases the lock
+        }
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// One write: under the lock, read the file as it is now, apply `edit`, write the whole file back.
+// Fails (and changes nothing) when the file exists but cannot be read or may not be changed: writing
+// then would replace values it never saw.
 template <typename Edit>
 bool EditStore(Edit&& edit) {
     const std::string path = SettingsFilePath();
-    if (path.empty()) {
+    if (path.empty() || !MakeFolders(FolderOf(path))) {
         return false;
     }
-    std::unique_ptr<wxFileConfig> config = LoadConfig(path);
+    const StoreLock lock(path + kLockSuffix);
+    if (!lock.Held()) {
+        return false;
+    }
+    const StoredFile current = ReadStoredFile(path);
+    if (current.status == StoredFile::Unreadable ||
+        (current.status == StoredFile::Read && !MayChangeExistingFile(path))) {
+        return false;
+    }
+    std::unique_ptr<wxFileConfig> config = ParseConfig(current.bytes);
     edit(*config);
     wxStringOutputStream out(nullptr, wxConvUTF8);
     {
@@ -208,7 +332,8 @@ std::optional<std::string> ReadProfileString(const std::string& section, const s
     if (path.empty()) {
         return std::nullopt;
     }
-    std::unique_ptr<wxFileConfig> config = LoadConfig(path);
+    const StoredFile file = ReadStoredFile(path);  // unreadable: as if empty, the defaults apply
+    std::unique_ptr<wxFileConfig> config = ParseConfig(file.bytes);
     wxString value;
     if (!config->Read(Key(section, name), &value)) {
         return std::nullopt;

@@ -11,9 +11,14 @@
 // Every read opens the file afresh, so a value changed in the file while the program runs is seen
 // at the next read. Every write reads the file, changes the one value and writes the whole file to a
 // temporary file in the same folder that is then renamed over the old one: a failed write never
-// leaves a truncated file behind, and other values (and lines that are not ours) are kept. Lines
-// that are not valid UTF-8 text are dropped when reading; a file that cannot be read at all counts
-// as empty. A new file and a new folder are readable by the user alone.
+// leaves a truncated file behind, and other values (and lines that are not ours) are kept. Writes of
+// all instances of the program are serialised by an exclusive lock on ZentraChecker.conf.lock beside
+// the file, so two instances writing at once do not lose each other's values; reads take no lock.
+//
+// Lines that are not valid UTF-8 text are dropped when reading; a file that cannot be read at all
+// (permissions, a folder in its place, larger than any settings file) counts as empty, so the
+// defaults apply. A write fails, leaving the file as it is, when the existing file cannot be read or
+// may not be changed (a read-only file). A new file and a new folder are readable by the user alone.
 namespace zentra::app {
 
 // The file the store reads and writes, built from the environment at each call.

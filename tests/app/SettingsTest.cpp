@@ -1,18 +1,29 @@
 // The settings rules (normal/debug asymmetry, defaults, negative values) and the profile store's
-// handling of damaged or unwritable files, against a private XDG_CONFIG_HOME per test.
+// handling of damaged, unreadable or unwritable files and of two instances writing at once, against
+// a private XDG_CONFIG_HOME per test.
 #include "app/CZentraChekerUtility.h"
+#include "app/FileAccess.h"
 #include "app/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/debug.h>
+#include <wx/string.h>
+
+#include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -23,6 +34,13 @@ std::string Bytes(const char (&literal)[N]) {
     return std::string(literal, N - 1);
 }
 
+// wxWidgets' assertions (without an application object the default handler ends the process with
+// SIGTRAP; in the program it opens a modal report) are collected and fail the test.
+std::vector<std::string> g_assertions;
+void CollectAssertion(const wxString&, int, const wxString& func, const wxString& cond, const wxString&) {
+    g_assertions.push_back(func.utf8_string() + ": " + cond.utf8_string());
+}
+
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,10 +49,14 @@ protected:
         root_ = pattern;
         setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
         CZentraChekerUtility::ResetInMemoryState();
+        g_assertions.clear();
+        previousAssertHandler_ = wxSetAssertHandler(CollectAssertion);
     }
     void TearDown() override {
+        wxSetAssertHandler(previousAssertHandler_);
+        EXPECT_EQ(g_assertions, std::vector<std::string>{});
         CZentraChekerUtility::ResetInMemoryState();
-        std::string cmd = "rm -rf '" + root_ + "'";
+        std::string cmd = "chmod -R u+rwx '" + root_ + "' 2>/dev/null; rm -rf '" + root_ + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
 
@@ -50,6 +72,7 @@ protected:
         std::ifstream in(File(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // Sorted names in the folder of the store.
     std::vector<std::string> FolderEntries() const {
         std::vector<std::string> names;
         if (DIR* dir = opendir(Folder().c_str())) {
@@ -59,10 +82,20 @@ protected:
             }
             closedir(dir);
         }
+        std::sort(names.begin(), names.end());
         return names;
+    }
+    // What a write leaves in the folder: the file and the lock file that writes take, nothing else.
+    static std::vector<std::string> FileAndLock() {
+        return {"ZentraChecker.conf", "ZentraChecker.conf.lock"};
+    }
+    static mode_t Mode(const std::string& path) {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 07777;
     }
 
     std::string root_;
+    wxAssertHandler_t previousAssertHandler_ = nullptr;
 };
 
 TEST_F(SettingsTest, StoreLivesUnderXdgConfigHome) {
@@ -182,14 +215,14 @@ TEST_F(SettingsTest, ValuesRoundTripIncludingNegativeOnes) {
 
 TEST_F(SettingsTest, FirstWriteCreatesAPrivateFileAndLeavesNoTemporaryFiles) {
     EXPECT_TRUE(FolderEntries().empty());
+    const mode_t oldMask = umask(0);  // the modes do not depend on a permissive umask
     CZentraChekerUtility::SetPixelFormatIndex(-2);
-    struct stat st {};
-    ASSERT_EQ(stat(File().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    ASSERT_EQ(stat(Folder().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    umask(oldMask);
+    EXPECT_EQ(Mode(File()), 0600u);
+    EXPECT_EQ(Mode(Folder()), 0700u);
+    EXPECT_EQ(Mode(File() + ".lock"), 0600u);
     CZentraChekerUtility::SetPixelFormatIndex(-1);
-    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"ZentraChecker.conf"});
+    EXPECT_EQ(FolderEntries(), FileAndLock());
     EXPECT_NE(ReadFile().find("[ModelView]"), std::string::npos);
     EXPECT_NE(ReadFile().find("PixelFormatIndex=-1"), std::string::npos);
 }
@@ -259,8 +292,8 @@ TEST_F(SettingsTest, UnwritableStoreKeepsTheInMemoryValue) {
         EXPECT_EQ(CZentraChekerUtility::GetDrawBuffer(), -1);
         EXPECT_EQ(CZentraChekerUtility::ReadDebugModeSetting(), 0);
     }
-    // No temporary file is left behind by the failed rename.
-    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"ZentraChecker.conf"});
+    // No temporary file is left behind by the failed write.
+    EXPECT_EQ(FolderEntries(), FileAndLock());
 }
 
 TEST_F(SettingsTest, SectionIsReplacedAsAWhole) {
@@ -269,6 +302,258 @@ TEST_F(SettingsTest, SectionIsReplacedAsAWhole) {
     EXPECT_EQ(zentra::app::GetProfileString("Recent File List", "File1", ""), "/z");
     EXPECT_FALSE(zentra::app::ReadProfileString("Recent File List", "File2").has_value());
     EXPECT_EQ(zentra::app::GetProfileInt("APP", "DebugMode", 0), 1);
+}
+
+// Damaged files as a crash, a full disk or a careless edit leave them: what can be read is read,
+// the rest gives the defaults, and the next write keeps every line it did not change (comments,
+// lines it does not understand, other programs' sections, huge lines) byte for byte.
+TEST_F(SettingsTest, DamagedFilesAreReadAsFarAsTheyGoAndWritesKeepTheRest) {
+    const std::string hugeLine = "Blob=" + std::string(2 * 1024 * 1024, 'x');  // a 2 MiB line
+    const std::string longPath = "/home/u/" + std::string(100 * 1024, 'p') + ".stl";  // 100 KB value
+    const struct {
+        const char* name;
+        std::string file;
+        int debugMode;       // [APP] DebugMode, 0 when absent
+        int drawBuffer;      // [ModelView] SetDrawBuffer, -1 when absent
+        std::string file1;   // [Recent File List] File1, "" when absent
+        std::vector<std::string> kept;  // lines found again after a write of another value
+    } cases[] = {
+        {"cut off in the middle of a value",
+         "[APP]\nDebugMode=1\n[Recent File List]\nFile1=/home/u/a.st", 1, -1, "/home/u/a.st",
+         {"[APP]\nDebugMode=1\n", "File1=/home/u/a.st\n"}},
+        {"cut off in a section header", "[APP]\nDebugMode=1\n[ModelV", 1, -1, "",
+         {"[APP]\nDebugMode=1\n", "[ModelV\n"}},
+        {"cut off in a name", "[ModelView]\nSetDrawBuffer=4\nPixelForm", 0, 4, "",
+         {"SetDrawBuffer=4\n", "PixelForm\n"}},
+        {"cut off inside a character", "[APP]\nDebugMode=2\n[Recent File List]\nFile1=/home/日\xe6\x9c",
+         2, -1, "", {"[APP]\nDebugMode=2\n"}},
+        {"zero-filled after a crash", std::string(8192, '\0'), 0, -1, "", {}},
+        {"zero-filled tail", Bytes("[APP]\nDebugMode=3\n\0\0\0\0\0\0\0\0"), 3, -1, "", {"[APP]\nDebugMode=3\n"}},
+        {"a 2 MiB line", "; mine\n[Other]\n" + hugeLine + "\n[APP]\nDebugMode=1\n", 1, -1, "",
+         {"; mine\n[Other]\n" + hugeLine + "\n", "[APP]\nDebugMode=1\n"}},
+        {"a 100 KB value", "[Recent File List]\nFile1=" + longPath + "\n", 0, -1, longPath,
+         {"File1=" + longPath + "\n"}},
+        {"lines that are not ours",
+         "# written by hand\n\n[APP]\n; a comment\nDebugMode=1\nno equals sign here\n  Indented=yes\n"
+         "[Another Program]\nKey=Value with spaces  \nÜmlaut=日本語\n",
+         1, -1, "",
+         // (blank lines are not kept: wxFileConfig drops them)
+         {"# written by hand\n", "[APP]\n; a comment\nDebugMode=1\nno equals sign here\n  Indented=yes\n",
+          "[Another Program]\nKey=Value with spaces  \nÜmlaut=日本語\n"}},
+        // wxFileConfig's own consistency checks fail on these two (in the program an assertion
+        // report would stop start-up; here the fixture's handler would catch it).
+        {"values without a name", "[APP]\n=1\n  = x\n\\ =2\nDebugMode=4\n", 4, -1, "",
+         {"=1\n", "  = x\n", "\\ =2\n", "DebugMode=4\n"}},
+        {"a section twice", "[APP]\nDebugMode=1\n[ModelView]\nSetDrawBuffer=3\n[APP]\nOther=2\n", 1, 3, "",
+         {"[APP]\nDebugMode=1\n", "SetDrawBuffer=3\n", "Other=2\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.file);
+        using zentra::app::GetProfileInt;
+        using zentra::app::GetProfileString;
+        EXPECT_EQ(GetProfileInt("APP", "DebugMode", 0), c.debugMode);
+        EXPECT_EQ(GetProfileInt("ModelView", "SetDrawBuffer", -1), c.drawBuffer);
+        EXPECT_EQ(GetProfileString("Recent File List", "File1", ""), c.file1);
+        ASSERT_TRUE(zentra::app::WriteProfileInt("ModelView", "PixelFormatIndex", -2));
+        EXPECT_EQ(GetProfileInt("ModelView", "PixelFormatIndex", 0), -2);
+        EXPECT_EQ(GetProfileInt("APP", "DebugMode", 0), c.debugMode);
+        EXPECT_EQ(GetProfileInt("ModelView", "SetDrawBuffer", -1), c.drawBuffer);
+        EXPECT_EQ(GetProfileString("Recent File List", "File1", ""), c.file1);
+        const std::string after = ReadFile();
+        for (const std::string& line : c.kept) {
+            EXPECT_NE(after.find(line), std::string::npos) << line.substr(0, 80);
+        }
+        EXPECT_EQ(after.find('\0'), std::string::npos);
+        EXPECT_EQ(after.back(), '\n');
+    }
+    EXPECT_EQ(FolderEntries(), FileAndLock());
+}
+
+// A file that cannot be read as a settings file gives the defaults, quickly, and is never replaced:
+// a write that did not see its values would lose them.
+TEST_F(SettingsTest, FileThatCannotBeReadGivesDefaultsAndIsNeverReplaced) {
+    const struct {
+        const char* name;
+        void (*prepare)(const std::string& file);
+        bool keptAsItWas;
+    } cases[] = {
+        {"larger than any settings file (64 MiB)",
+         [](const std::string& file) {
+             std::ofstream(file) << "[APP]\nDebugMode=1\n";
+             ASSERT_EQ(truncate(file.c_str(), 64 << 20), 0);
+         },
+         true},
+        {"a named pipe in its place (reading it would wait for a writer)",
+         [](const std::string& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, true},
+        {"a folder in its place",
+         [](const std::string& file) { ASSERT_EQ(mkdir(file.c_str(), 0700), 0); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string cmd = "rm -rf '" + Folder() + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        mkdir(Folder().c_str(), 0700);
+        c.prepare(File());
+        struct stat before {};
+        ASSERT_EQ(lstat(File().c_str(), &before), 0);
+        EXPECT_EQ(zentra::app::GetProfileInt("APP", "DebugMode", 0), 0);
+        EXPECT_FALSE(zentra::app::WriteProfileInt("APP", "DebugMode", 5));
+        EXPECT_EQ(zentra::app::GetProfileInt("APP", "DebugMode", 0), 0);
+        struct stat after {};
+        ASSERT_EQ(lstat(File().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(FolderEntries(), FileAndLock());
+    }
+}
+
+// Permission bits as an ordinary user meets them (the cases run in a child that has given up the
+// capabilities root uses to ignore them): an unreadable file gives the defaults and is not
+// replaced; a read-only file or folder is read but not written; every failed write says so.
+TEST_F(SettingsTest, PermissionsAreHonoured) {
+    const std::string stored = "; kept\n[APP]\nDebugMode=1\n[ModelView]\nSetDrawBuffer=6\n";
+    const struct {
+        const char* name;
+        bool withFile;      // a file (and its folder) is there
+        mode_t fileMode;
+        mode_t folderMode;
+        mode_t homeMode;    // of XDG_CONFIG_HOME itself
+        bool withLockFile;  // a lock file left by an earlier write
+        const char* expected;  // "<DebugMode read> <SetDrawBuffer read> <write result>"
+    } cases[] = {
+        {"file mode 000", true, 0000, 0700, 0700, true, "0 -1 write=0"},
+        {"file mode 000, no lock file yet", true, 0000, 0700, 0700, false, "0 -1 write=0"},
+        {"write-only file (0200): a write would lose its values", true, 0200, 0700, 0700, true, "0 -1 write=0"},
+        {"read-only file (0400)", true, 0400, 0700, 0700, true, "1 6 write=0"},
+        {"read-only folder (0500)", true, 0600, 0500, 0700, true, "1 6 write=0"},
+        {"read-only folder without a lock file", true, 0600, 0500, 0700, false, "1 6 write=0"},
+        {"folder that cannot be entered (0000)", true, 0600, 0000, 0700, true, "0 -1 write=0"},
+        {"folder missing, config home read-only", false, 0, 0, 0500, false, "0 -1 write=0"},
+        {"writable file and folder", true, 0600, 0700, 0700, true, "1 6 write=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string cmd = "chmod -R u+rwx '" + root_ + "'; rm -rf '" + Folder() + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        if (c.withFile) {
+            WriteFile(stored);
+            if (c.withLockFile) std::ofstream(File() + ".lock");
+            chmod(File().c_str(), c.fileMode);
+            chmod(Folder().c_str(), c.folderMode);
+        }
+        chmod(root_.c_str(), c.homeMode);
+        const std::optional<std::string> result = zentra::test::RunWithFileModesApplied([] {
+            const int debugMode = zentra::app::GetProfileInt("APP", "DebugMode", 0);
+            const int drawBuffer = zentra::app::GetProfileInt("ModelView", "SetDrawBuffer", -1);
+            const bool written = zentra::app::WriteProfileInt("ModelView", "PixelFormatIndex", -2);
+            return std::to_string(debugMode) + " " + std::to_string(drawBuffer) +
+                   " write=" + std::to_string(written);
+        });
+        if (!result) {
+            GTEST_SKIP() << "cannot run a child in which file modes apply";
+        }
+        EXPECT_EQ(*result, c.expected);
+        chmod(root_.c_str(), 0700);
+        if (!c.withFile) {
+            EXPECT_EQ(Mode(Folder()), 07777u);  // nothing was made
+            continue;
+        }
+        chmod(Folder().c_str(), 0700);
+        EXPECT_EQ(Mode(File()), c.fileMode);
+        chmod(File().c_str(), 0600);
+        const bool written = std::string(c.expected).find("write=1") != std::string::npos;
+        EXPECT_EQ(ReadFile(), written ? stored + "PixelFormatIndex=-2\n" : stored);
+        // The lock file exists once a write got as far as taking the lock.
+        std::vector<std::string> entries = FolderEntries();
+        entries.erase(std::remove(entries.begin(), entries.end(), "ZentraChecker.conf.lock"), entries.end());
+        EXPECT_EQ(entries, std::vector<std::string>{"ZentraChecker.conf"});
+    }
+}
+
+// A write that fails half-way (here the file size limit, as a full disk would) leaves the old file
+// whole and no temporary file behind, and reports the failure.
+TEST_F(SettingsTest, WriteFailingHalfWayLeavesTheOldFile) {
+    const std::string stored = "[APP]\nDebugMode=1\n[Settings]\nPreviewPages=2\n";
+    WriteFile(stored);
+    const std::string result = zentra::test::RunInForkedChild([] {
+        std::signal(SIGXFSZ, SIG_IGN);  // writes beyond the limit fail with EFBIG instead
+        const rlimit limit{4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+        const bool written =
+            zentra::app::WriteProfileString("Recent File List", "File1", std::string(10000, 'a'));
+        return std::string(written ? "written" : "failed");
+    });
+    EXPECT_EQ(result, "failed");
+    EXPECT_EQ(ReadFile(), stored);
+    EXPECT_EQ(FolderEntries(), FileAndLock());
+}
+
+// Two instances writing at once, each its own values many times, interleaved: neither loses the
+// other's values, and each value ends with the last one its writer wrote. A reader running all the
+// while never finds the file missing or cut short.
+TEST_F(SettingsTest, TwoInstancesWritingAtOnceKeepEachOthersValues) {
+    constexpr int kWrites = 120;
+    constexpr int kKeys = 20;
+    const std::string head = "; two instances\n[Fixed]\nFirst=1\n";
+    WriteFile(head + "[Tail]\nLast=1\n");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            close(go[1]);
+            char start;
+            (void)!read(go[0], &start, 1);  // both start together
+            int failed = 0;
+            for (int i = 0; i < kWrites; ++i) {
+                const std::string name = "w" + std::to_string(w) + "_" + std::to_string(i % kKeys);
+                if (!zentra::app::WriteProfileInt("Race", name, i)) ++failed;
+                usleep(static_cast<useconds_t>((i * 7919 + w * 104729) % 1500));  // uneven pace
+            }
+            _exit(failed == 0 ? 0 : 1);
+        }
+    }
+    close(go[0]);
+    ASSERT_EQ(write(go[1], "gg", 2), 2);
+    close(go[1]);
+    int running = 2;
+    int reads = 0, bothWriting = 0;
+    int status[2] = {-1, -1};
+    while (running > 0) {
+        const std::string bytes = ReadFile();
+        ++reads;
+        ASSERT_EQ(bytes.rfind(head, 0), 0u) << "read " << reads << ": " << bytes.size() << " bytes";
+        ASSERT_NE(bytes.find("[Tail]\nLast=1\n"), std::string::npos) << "read " << reads;
+        ASSERT_EQ(zentra::app::GetProfileInt("Tail", "Last", 0), 1) << "read " << reads;
+        if (zentra::app::ReadProfileString("Race", "w0_0") && zentra::app::ReadProfileString("Race", "w1_0") &&
+            running == 2) {
+            ++bothWriting;
+        }
+        for (int w = 0; w < 2; ++w) {
+            int ended = 0;
+            if (status[w] == -1 && waitpid(writers[w], &ended, WNOHANG) == writers[w]) {
+                status[w] = ended;
+                --running;
+            }
+        }
+    }
+    for (int w = 0; w < 2; ++w) {
+        EXPECT_TRUE(WIFEXITED(status[w]) && WEXITSTATUS(status[w]) == 0) << "writer " << w << " had failed writes";
+    }
+    // The reader saw both instances' values in the file while both were still writing.
+    EXPECT_GT(bothWriting, 0) << reads << " reads";
+    for (int w = 0; w < 2; ++w) {
+        for (int k = 0; k < kKeys; ++k) {
+            const int last = (kWrites - 1) - ((kWrites - 1 - k) % kKeys);
+            EXPECT_EQ(zentra::app::GetProfileInt("Race", "w" + std::to_string(w) + "_" + std::to_string(k), -1), last)
+                << "w" << w << "_" << k;
+        }
+    }
+    EXPECT_EQ(FolderEntries(), FileAndLock());
 }
 
 }  // namespace
