@@ -1,6 +1,7 @@
 // The program's start-up on the virtual display: the greeting in normal mode only, the
 // information dialog in its full form, and what each answer of it leads to; the settings it starts
 // with, damaged or unwritable ones included; no display at all.
+#include "app/FileAccess.h"
 #include "app/GuiDriver.h"
 #include "app/ProgramEntry.h"
 #include "app/SettingsStore.h"
@@ -99,9 +100,16 @@ public:
 
     // Runs the whole program in a child; records "exit N", "mapped <title>" for every top-level
     // window it showed, and "stderr <text>".
-    test::ChildResult RunProgram(std::vector<std::vector<Step>> scripts, bool withDisplay = true) {
+    // With applyFileModes, the program runs without the capabilities that let root ignore file
+    // modes (see FileAccess.h).
+    test::ChildResult RunProgram(std::vector<std::vector<Step>> scripts, bool withDisplay = true,
+                                 bool applyFileModes = false) {
         const std::string errors = root_ + "/stderr.txt";
         return test::RunInChild([&] {
+            if (applyFileModes && !test::DropFileAccessOverride()) {
+                Record("file modes not applied");
+                return 3;
+            }
             const int saved = dup(2);
             const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(fd, 2);
@@ -197,6 +205,13 @@ TEST_F(StartupTest, StartsWithDefaultsOnDamagedOrUnwritableSettings) {
         {"empty file", [](StartupTest& t) { t.Prepare(""); }, "-2"},
         {"folder cannot be made",
          [](StartupTest& t) { std::ofstream(t.root_ + "/Norrik") << "not a folder"; }, ""},
+        // Lines that trip wxFileConfig's own assertions: their report would stop start-up.
+        {"a value without a name, a section twice",
+         [](StartupTest& t) { t.Prepare("[APP]\n=1\n[ModelView]\nSetDrawBuffer=2\n[APP]\n  = x\n"); }, "-2"},
+        {"zero-filled after a crash", [](StartupTest& t) { t.Prepare(std::string(4096, '\0')); }, "-2"},
+        {"settings file is a folder",
+         [](StartupTest& t) { t.Prepare(""); std::remove((t.root_ + "/Norrik/ZentraChecker.conf").c_str());
+                              mkdir((t.root_ + "/Norrik/ZentraChecker.conf").c_str(), 0700); }, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +228,53 @@ TEST_F(StartupTest, StartsWithDefaultsOnDamagedOrUnwritableSettings) {
         EXPECT_TRUE(Has(r, std::string("dialog ") + kDialogCaption + " box=0 quit=1")) << All(r);
         const std::optional<std::string> stored = app::ReadProfileString("ModelView", "PixelFormatIndex");
         EXPECT_EQ(stored.value_or(""), c.storedAfter);
+    }
+}
+
+// A settings file the user cannot read (or change) does not stop the program either: it starts
+// with the defaults that apply to what it could read, and the file stays as it was. The program runs
+// without the capabilities that let root ignore file modes.
+TEST_F(StartupTest, StartsWhenTheSettingsCannotBeReadOrWritten) {
+    const auto probe = test::RunWithFileModesApplied([] { return std::string(); });
+    if (!probe) {
+        GTEST_SKIP() << "cannot run a child in which file modes apply";
+    }
+    const std::string stored = "[APP]\nDebugMode=1\n[ModelView]\nPixelFormatIndex=5\n";
+    const struct {
+        const char* name;
+        mode_t fileMode, folderMode;
+        bool greeted;  // normal mode: the debug mode stored in the file was not read
+    } cases[] = {
+        {"file mode 000", 0000, 0700, true},
+        {"folder mode 000", 0600, 0000, true},
+        {"read-only file and folder", 0400, 0500, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = root_ + "/Norrik", file = folder + "/ZentraChecker.conf";
+        chmod(folder.c_str(), 0700);
+        std::remove(file.c_str());
+        Prepare(stored);
+        chmod(file.c_str(), c.fileMode);
+        chmod(folder.c_str(), c.folderMode);
+        // Ticking the box tries to store -2 at once; then quit.
+        std::vector<std::vector<Step>> scripts;
+        if (c.greeted) scripts.push_back(Greeting());
+        scripts.push_back({Identify(), test::WaitMapped(), test::ClickControl(4243), test::Pause(2),
+                           test::ClickControl(2)});
+        const test::ChildResult r = RunProgram(scripts, true, true);
+        chmod(folder.c_str(), 0700);
+        chmod(file.c_str(), 0600);
+        ASSERT_FALSE(r.timedOut) << All(r);
+        EXPECT_EQ(r.exitStatus, 0) << All(r);
+        EXPECT_TRUE(Has(r, "exit 0")) << All(r);
+        EXPECT_EQ(Has(r, std::string("greeting ") + kCaption + "|" + kGreeting + "|icon=none|buttons=" +
+                             std::to_string(wxOK)),
+                  c.greeted)
+            << All(r);
+        EXPECT_TRUE(Has(r, std::string("dialog ") + kDialogCaption + " box=0 quit=1")) << All(r);
+        std::ifstream in(file);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), stored);
     }
 }
 
