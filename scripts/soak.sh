@@ -13,7 +13,8 @@
 #     was closed);
 #   - no GL error: counted inside the program by the preload tools/soak/gl_stats_preload;
 #   - resident memory (VmRSS, sampled every 5 s): growth from the end of the warm-up (the first 60 s,
-#     or 10% of the run when that is longer) to the end of the run below 1 MiB;
+#     or 10% of the run when that is longer) to the end of the run below 1 MiB (each end the median
+#     of its 30 s of samples);
 #   - display lists alive after the warm-up: always the same number.
 # Logs and samples stay in the folder printed at the start. Exit status 0 when everything passed.
 set -euo pipefail
@@ -142,31 +143,47 @@ report() {
       "$errors GL errors in $swaps buffer swaps${by_code}"
   fi
 
-  # Memory and lists after the warm-up.
+  # Memory and lists after the warm-up. A single sample of VmRSS moves by a MiB or two with what is
+  # allocated at that moment (a dialog open, a frame being drawn), so the two ends of the run are
+  # the medians of the samples of its first and last 30 s after the warm-up; the least-squares
+  # trend over all of them is printed beside.
   local figures
-  figures=$(awk -v w="$warmup" -v e="$end" '
-    (e == "" || $1 <= e + 0) && $1 >= w + 0 {
-      if (n == 0) { first = $2; t0 = $1; lmin = $3; lmax = $3 }
-      n++; last = $2; t1 = $1
-      if ($2 > max) max = $2
+  figures=$(awk -v w="$warmup" -v e="$end" -v span=30 '
+    function median(lo, hi,   k, m, i, j, v, tmp) {
+      m = 0
+      for (i = lo; i <= hi; i++) v[++m] = rss[i]
+      for (i = 2; i <= m; i++) { tmp = v[i]; for (j = i - 1; j >= 1 && v[j] > tmp; j--) v[j + 1] = v[j]; v[j + 1] = tmp }
+      return m % 2 ? v[(m + 1) / 2] : (v[m / 2] + v[m / 2 + 1]) / 2
+    }
+    (e == "" || $1 <= e + 0) && $1 >= w + 0 && $2 != "" {
+      n++; t[n] = $1; rss[n] = $2
+      if (n == 1 || $2 > max) max = $2
       if ($3 == "") nolists = 1
-      if ($3 + 0 < lmin + 0) lmin = $3
-      if ($3 + 0 > lmax + 0) lmax = $3
+      if (n == 1 || $3 + 0 < lmin + 0) lmin = $3
+      if (n == 1 || $3 + 0 > lmax + 0) lmax = $3
     }
     END {
-      if (n < 2) { print "none"; exit }
-      printf "%d %d %d %d %.1f %.1f %s %s %d\n", n, first, last, max, t0, t1, lmin, lmax, nolists
+      if (n < 4) { print "none"; exit }
+      a = 1; while (a < n && t[a + 1] < t[1] + span) a++
+      b = n; while (b > 1 && t[b - 1] > t[n] - span) b--
+      if (a >= b) { a = int(n / 2); b = a + 1 }
+      first = median(1, a); last = median(b, n)
+      for (i = 1; i <= n; i++) { st += t[i]; sr += rss[i] }
+      mt = st / n; mr = sr / n
+      for (i = 1; i <= n; i++) { sxy += (t[i] - mt) * (rss[i] - mr); sxx += (t[i] - mt) ^ 2 }
+      trend = sxx > 0 ? sxy / sxx * (t[n] - t[1]) : 0
+      printf "%d %.0f %.0f %d %.1f %.1f %.1f %.1f %.0f %s %s %d\n", n, first, last, max, t[1], t[a], t[b], t[n], trend, lmin, lmax, nolists
     }' "$samples")
   if [[ "$figures" == none ]]; then
     verdict 1 "memory:" "too few samples after the ${warmup} s warm-up"
     verdict 1 "display lists:" "too few samples after the ${warmup} s warm-up"
     return
   fi
-  local n first last max t0 t1 lmin lmax nolists
-  read -r n first last max t0 t1 lmin lmax nolists <<< "$figures"
+  local n first last max t0 ta tb t1 trend lmin lmax nolists
+  read -r n first last max t0 ta tb t1 trend lmin lmax nolists <<< "$figures"
   local growth=$((last - first))
   verdict "$((growth >= 1024 ? 1 : 0))" "memory:" "$(awk -v f="$first" -v l="$last" -v m="$max" -v g="$growth" \
-    -v t0="$t0" -v t1="$t1" -v n="$n" 'BEGIN { printf "VmRSS %.2f MiB after warm-up (%s s), final %.2f MiB (%s s), max %.2f MiB, growth %+.3f MiB (%d samples; limit < 1 MiB)", f / 1024, t0, l / 1024, t1, m / 1024, g / 1024, n }')"
+    -v t0="$t0" -v ta="$ta" -v tb="$tb" -v t1="$t1" -v n="$n" -v tr="$trend" 'BEGIN { printf "VmRSS after warm-up %.2f MiB (median %s-%s s), final %.2f MiB (median %s-%s s), max %.2f MiB, growth %+.3f MiB (limit < 1 MiB; trend %+.3f MiB over %d samples)", f / 1024, t0, ta, l / 1024, tb, t1, m / 1024, g / 1024, tr / 1024, n }')"
   if [[ "$nolists" == 1 ]]; then
     verdict 1 "display lists:" "not measured (no figures from the preload)"
   else
