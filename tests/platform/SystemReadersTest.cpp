@@ -1,5 +1,7 @@
 // The text parsers behind the system-fact readers: UTF-8 repair, os-release, cpuinfo, cpu lists,
-// meminfo and limits; the PCI id database lookup when the database is damaged.
+// meminfo and limits; the PCI id database lookup when the database is damaged; the readers of
+// os-release, DMI and PCI files on fixture trees with bytes that are not UTF-8 and very long lines.
+#include "platform/DmiInfo.h"
 #include "platform/MemoryInfo.h"
 #include "platform/OsRelease.h"
 #include "platform/PciDisplayDevices.h"
@@ -12,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace zentra::platform {
@@ -192,6 +196,130 @@ TEST(PciNames, DamagedDatabase) {
         EXPECT_EQ(LookupPciDeviceName(0x4321, 0x0001, path), "Device 4321:0001");
     }
     std::filesystem::remove_all(dir);
+}
+
+// A scratch directory standing in for "/" in the cases built at run time (too large, or too odd
+// for files kept in the repository).
+class ScratchRoot {
+public:
+    ScratchRoot() {
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/zc-readers-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) root_ = pattern;
+    }
+    ~ScratchRoot() {
+        std::error_code ec;
+        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    }
+    const std::string& Root() const { return root_; }
+    void Write(const std::string& path, const std::string& content) const {
+        const std::filesystem::path full = root_ + path;
+        std::filesystem::create_directories(full.parent_path());
+        std::ofstream(full, std::ios::binary) << content;
+    }
+    void Link(const std::string& path, const std::string& target) const {
+        const std::filesystem::path full = root_ + path;
+        std::filesystem::create_directories(full.parent_path());
+        std::filesystem::create_symlink(target, full);
+    }
+
+private:
+    std::string root_;
+};
+
+bool IsValidUtf8(const std::string& text) { return ToValidUtf8(text) == text; }
+
+// os-release with bytes that are not UTF-8 and a line far longer than the read limit: the values
+// come out as valid UTF-8 with the bad bytes replaced, and no more than the limit is read (a
+// character cut by the limit is replaced too).
+TEST(SystemReaders, OsReleaseWithBrokenBytesAndAOneMegabyteLine) {
+    ScratchRoot tree;
+    ASSERT_FALSE(tree.Root().empty());
+    std::string huge;
+    while (huge.size() < 1024 * 1024) huge += "日本";  // 3-byte characters: the limit cuts one
+    std::string head = "PRETTY_NAME=\"Caf\xe9 \xff\xfe OS \xe6\x97\"\nID=x\xc0\xaf\n";
+    if ((kMaxSystemFileBytes - head.size() - 5) % 3 == 0) head += "#\n";  // the limit falls inside a character
+    tree.Write("/etc/os-release", head + "HUGE=" + huge + "\nNAME=after the limit\n");
+    const std::optional<OsReleaseFields> fields = ReadOsRelease(tree.Root());
+    ASSERT_TRUE(fields.has_value());
+    EXPECT_EQ(fields->at("PRETTY_NAME"), "Caf" + kR + " " + kR + kR + " OS " + kR);
+    EXPECT_EQ(fields->at("ID"), "x" + kR + kR);
+    const std::string& cut = fields->at("HUGE");
+    EXPECT_TRUE(IsValidUtf8(cut));
+    EXPECT_LE(cut.size(), kMaxSystemFileBytes);
+    EXPECT_GT(cut.size(), kMaxSystemFileBytes - 100);
+    EXPECT_EQ(cut.substr(cut.size() - kR.size()), kR);  // the character the limit cut in two
+    EXPECT_EQ(fields->count("NAME"), 0u);               // beyond the limit: not read
+}
+
+// DMI attributes: bad bytes replaced, the value ends at a NUL byte, a huge value is read up to the
+// limit, an attribute that is a folder or is missing is absent.
+TEST(SystemReaders, DmiValuesWithBrokenBytesAndHugeValues) {
+    ScratchRoot tree;
+    ASSERT_FALSE(tree.Root().empty());
+    const std::string dmi = "/sys/class/dmi/id";
+    tree.Write(dmi + "/board_vendor", "\xe6\x97\xa5本 Vendor\n");
+    tree.Write(dmi + "/board_name", std::string("Board\0after a NUL\n", 18));
+    tree.Write(dmi + "/board_version", std::string(1024 * 1024, 'v'));  // 1 MiB, no line end
+    tree.Write(dmi + "/bios_vendor", "Ac\xe9r\xff\r\n");
+    std::filesystem::create_directories(tree.Root() + dmi + "/bios_date");
+    tree.Write(dmi + "/bios_version", std::string(100 * 1000, 'b') + "\xf0\x9f\x98\n");  // 100 KB
+    const std::optional<DmiInfo> info = ReadDmiInfo(tree.Root());
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->boardVendor, "日本 Vendor");
+    EXPECT_EQ(info->boardName, "Board");
+    EXPECT_EQ(info->boardVersion, std::string(kMaxSystemFileBytes, 'v'));
+    EXPECT_EQ(info->biosVendor, "Ac" + kR + "r" + kR);
+    EXPECT_EQ(info->biosVersion, std::string(100 * 1000, 'b') + kR);
+    EXPECT_EQ(info->biosDate, std::nullopt);
+}
+
+// PCI devices in sysfs with damaged attribute files, a driver whose name is not UTF-8 and a
+// module version with bad bytes; names from an id database with bad bytes and overlong lines.
+TEST(SystemReaders, PciDevicesAndNamesWithBrokenBytes) {
+    ScratchRoot tree;
+    ASSERT_FALSE(tree.Root().empty());
+    const std::string devices = "/sys/bus/pci/devices";
+    const auto device = [&](const std::string& address, const std::string& pciClass, const std::string& vendor) {
+        tree.Write(devices + "/" + address + "/class", pciClass);
+        tree.Write(devices + "/" + address + "/vendor", vendor);
+        tree.Write(devices + "/" + address + "/device", "0x0002\n");
+    };
+    device("0000:00:02.0", "0x030000\n", "0xabcd\n");
+    tree.Link(devices + "/0000:00:02.0/driver", "../../../bus/pci/drivers/gpu\xe9\xff");
+    tree.Write("/sys/module/gpu\xe9\xff/version", "1.\xff" + std::string(100 * 1000, '0') + "\n");
+    device("0000:01:00.0", "0x03\xff" "0000\n", "0xabcd\n");                  // class not a number
+    device("0000:02:00.0", std::string(1024 * 1024, '3'), "0xabcd\n");     // 1 MiB class
+    device("0000:03:00.0", "0x030000\n", "0xabcd\xff\n");                    // vendor not a number
+    device("0000:04:00.0", "0x030000\n", "0x" + std::string(300 * 1024, 'f'));  // beyond 16 bits
+    const auto found = ReadPciDisplayDevices(tree.Root());
+    ASSERT_TRUE(found.has_value());
+    ASSERT_EQ(found->size(), 1u);
+    const PciDisplayDevice& d = found->front();
+    EXPECT_EQ(d.address, "0000:00:02.0");
+    EXPECT_EQ(d.vendorId, 0xabcdu);
+    EXPECT_EQ(d.driverName, "gpu" + kR + kR);
+    EXPECT_EQ(d.driverVersion, "1." + kR + std::string(100 * 1000, '0'));
+
+    // The id database: bad bytes in names; a vendor and device name that together do not fit
+    // libpci's lookup buffer; a line longer than libpci reads (the names after it are given by
+    // number).
+    const std::string vendorName = "Caf\xe9 Vendor" + std::string(500, 'v');
+    const std::string deviceName = std::string(600, 'n') + "日本語";
+    tree.Write("/pci.ids", "abcd  " + vendorName + "\n\t0002  Dev\xff\xfe\n\t0003  " + deviceName +
+                               "\nabce  Other\n\t0001  " + std::string(5000, 'x') + "\nabcf  After\n");
+    const std::string ids = tree.Root() + "/pci.ids";
+    EXPECT_EQ(LookupPciDeviceName(0xabcd, 0x0002, ids), ToValidUtf8(vendorName) + " Dev" + kR + kR);
+    // libpci shortens it to its buffer (1024 bytes with the NUL) and marks the cut with "..."; the
+    // one replaced byte of the vendor name grows by two.
+    const std::string tooLong = LookupPciDeviceName(0xabcd, 0x0003, ids);
+    EXPECT_TRUE(IsValidUtf8(tooLong));
+    EXPECT_LE(tooLong.size(), 1023u + 2);
+    EXPECT_EQ(tooLong.rfind(ToValidUtf8(vendorName) + " nnnn", 0), 0u);
+    EXPECT_EQ(tooLong.substr(tooLong.size() - 3), "...");
+    const std::string overlong = LookupPciDeviceName(0xabce, 0x0001, ids);
+    EXPECT_TRUE(IsValidUtf8(overlong));
+    EXPECT_LT(overlong.size(), 1024u);
+    EXPECT_EQ(LookupPciDeviceName(0xabcf, 0x0001, ids), "Device abcf:0001");
 }
 
 }  // namespace
