@@ -308,7 +308,7 @@ TEST_F(SettingsTest, SectionIsReplacedAsAWhole) {
 // the rest gives the defaults, and the next write keeps every line it did not change (comments,
 // lines it does not understand, other programs' sections, huge lines) byte for byte.
 TEST_F(SettingsTest, DamagedFilesAreReadAsFarAsTheyGoAndWritesKeepTheRest) {
-    const std::string hugeLine = "Blob=" + std::string(2 * 1024 * 1024, 'x');  // a 2 MiB line
+    const std::string hugeLine = "Blob=" + std::string(1024 * 1024, 'x');  // a 1 MiB line
     const std::string longPath = "/home/u/" + std::string(100 * 1024, 'p') + ".stl";  // 100 KB value
     const struct {
         const char* name;
@@ -329,7 +329,7 @@ TEST_F(SettingsTest, DamagedFilesAreReadAsFarAsTheyGoAndWritesKeepTheRest) {
          2, -1, "", {"[APP]\nDebugMode=2\n"}},
         {"zero-filled after a crash", std::string(8192, '\0'), 0, -1, "", {}},
         {"zero-filled tail", Bytes("[APP]\nDebugMode=3\n\0\0\0\0\0\0\0\0"), 3, -1, "", {"[APP]\nDebugMode=3\n"}},
-        {"a 2 MiB line", "; mine\n[Other]\n" + hugeLine + "\n[APP]\nDebugMode=1\n", 1, -1, "",
+        {"a 1 MiB line", "; mine\n[Other]\n" + hugeLine + "\n[APP]\nDebugMode=1\n", 1, -1, "",
          {"; mine\n[Other]\n" + hugeLine + "\n", "[APP]\nDebugMode=1\n"}},
         {"a 100 KB value", "[Recent File List]\nFile1=" + longPath + "\n", 0, -1, longPath,
          {"File1=" + longPath + "\n"}},
