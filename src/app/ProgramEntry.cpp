@@ -4,6 +4,7 @@
 #include "app/CZentraChekerUtility.h"
 #include "app/CommandLine.h"
 #include "check/CheckReport.h"
+#include "platform/X11DisplayLoss.h"
 
 #include <wx/init.h>
 
@@ -60,6 +61,7 @@ int RunZentraChecker(int argc, char** argv) {
     const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const CommandLineRequest request = ParseCommandLine(program, arguments);
+    zentra::platform::ExitOnDisplayLoss(program.c_str());
     switch (request.action) {
     case CommandLineRequest::Action::Help:
         std::fputs(request.text.c_str(), stdout);
@@ -91,6 +93,8 @@ int RunZentraChecker(int argc, char** argv) {
         std::fprintf(stderr, "%s: the X display could not be used\n", program.c_str());
         return 2;
     }
+    // The toolkit has set its own handler for a lost display; ours says so in one line.
+    zentra::platform::ExitOnDisplayLoss(program.c_str());
     int status = 0;
     auto* app = static_cast<CZentraCheckerApp*>(wxTheApp);
     if (request.action == CommandLineRequest::Action::Bench) {

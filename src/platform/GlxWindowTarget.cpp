@@ -1,5 +1,6 @@
 #include "platform/GlxWindowTarget.h"
 
+#include "platform/DriverCallGuard.h"
 #include "platform/X11ErrorTrap.h"
 
 #include <X11/Xutil.h>
@@ -11,6 +12,11 @@ GlxWindowTarget::~GlxWindowTarget() {
 }
 
 void GlxWindowTarget::Destroy() {
+    if (m_context != nullptr && DriverFaulted()) {
+        // The driver has faulted: calling it again to tear the context down could fault again, so
+        // the context is left to the end of the process.
+        m_context = nullptr;
+    }
     if (m_context != nullptr) {
         ReleaseCurrent();
         X11ErrorTrap trap(m_contextDisplay);
@@ -117,7 +123,8 @@ bool GlxWindowTarget::CreateContext(int number) {
     const int renderType =
         m_formats.Format(number)->descriptor.iPixelType == PFD_TYPE_RGBA ? GLX_RGBA_TYPE : GLX_COLOR_INDEX_TYPE;
     X11ErrorTrap trap(contextDisplay);
-    GLXContext context = glXCreateNewContext(contextDisplay, config, renderType, nullptr, True);
+    GLXContext context = nullptr;
+    GuardDriverCall([&] { context = glXCreateNewContext(contextDisplay, config, renderType, nullptr, True); });
     if (trap.ErrorSeen() || context == nullptr) {
         if (context != nullptr) {
             glXDestroyContext(contextDisplay, context);
@@ -134,20 +141,21 @@ bool GlxWindowTarget::MakeCurrent() {
         return false;
     }
     X11ErrorTrap trap(m_contextDisplay);
-    const Bool made = glXMakeCurrent(m_contextDisplay, m_window, m_context);
+    Bool made = False;
+    GuardDriverCall([&] { made = glXMakeCurrent(m_contextDisplay, m_window, m_context); });
     return made && !trap.ErrorSeen();
 }
 
 void GlxWindowTarget::ReleaseCurrent() {
-    if (m_context != nullptr && glXGetCurrentContext() == m_context) {
+    if (m_context != nullptr && !DriverFaulted() && glXGetCurrentContext() == m_context) {
         X11ErrorTrap trap(m_contextDisplay);
-        glXMakeCurrent(m_contextDisplay, None, nullptr);
+        GuardDriverCall([&] { glXMakeCurrent(m_contextDisplay, None, nullptr); });
     }
 }
 
 void GlxWindowTarget::SwapBuffers() {
     if (m_context != nullptr && m_window != 0) {
-        glXSwapBuffers(m_contextDisplay, m_window);
+        GuardDriverCall([&] { glXSwapBuffers(m_contextDisplay, m_window); });
     }
 }
 

@@ -12,6 +12,7 @@
 #include "geometry/C3DUtility.h"
 #include "navigation/ViewCamera.h"
 #include "platform/DebugOutput.h"
+#include "platform/DriverCallGuard.h"
 #include "platform/X11ErrorTrap.h"
 #include "view/CModel.h"
 #include "view/TestScene.h"
@@ -36,7 +37,7 @@ ViewEnvironment ViewEnvironment::System() {
     environment.showWarning = [](const char* text) {
         wxMessageDialog dialog(nullptr, wxString::FromUTF8(text), wxString::FromUTF8("ZentraChecker"),
                                wxOK | wxICON_WARNING | wxSTAY_ON_TOP);
-        dialog.Raise();
+        // Showing the box presents it in front; it has no window to raise before that.
         dialog.ShowModal();
     };
     return environment;
@@ -45,20 +46,24 @@ ViewEnvironment ViewEnvironment::System() {
 namespace {
 
 // Notes a failure of the OpenGL calls made while it is alive: an OpenGL error or an X protocol
-// error on the context's connection. An access fault inside the driver cannot be caught in C++
-// (it ends the process); isolating such faults is not done here.
+// error on the context's connection. Access faults and hangs inside the driver are caught by the
+// driver guard that the calls themselves run under.
 class GlFailureGuard {
 public:
     explicit GlFailureGuard(Display* display) : m_trap(display) {
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        platform::GuardDriverCall([] {
+            while (glGetError() != GL_NO_ERROR) {
+            }
+        });
     }
     bool Failed() {
         bool failed = false;
-        while (glGetError() != GL_NO_ERROR) {
-            failed = true;
-        }
-        return m_trap.ErrorSeen() || failed;
+        const platform::DriverCall call = platform::GuardDriverCall([&] {
+            while (glGetError() != GL_NO_ERROR) {
+                failed = true;
+            }
+        });
+        return m_trap.ErrorSeen() || failed || call != platform::DriverCall::kCompleted;
     }
 
 private:
@@ -225,8 +230,12 @@ void C3DModelView::InitOpenGL() {
     }
     const int setting = m_env.drawBufferSetting();
     const unsigned version = m_env.systemVersion();
-    const char* glVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* glVersion = nullptr;
+    const char* renderer = nullptr;
+    bool failed = !RunGuardedGl([&] {
+        glVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    });
     m_nOpenGL_ICD = view::ClassifyRenderer(renderer);
     m_dwDrawBuffer = view::DrawBufferMode(setting, m_nOpenGL_ICD, version, m_env.compositionEnabled);
     zentra::platform::DebugOutput(view::InitOpenGLDiagnostic(renderer, glVersion, m_nOpenGL_ICD, m_dwDrawBuffer));
@@ -236,21 +245,22 @@ void C3DModelView::InitOpenGL() {
         m_nClientHeight = 768;
     }
     Display* display = m_pDC->Target()->ContextDisplay();
-    bool failed = false;
     {
         view::GlFailureGuard guard(display);
-        SetupGLState(wxSize(m_nClientWidth, m_nClientHeight));
-        failed = guard.Failed() || failed;
+        const bool completed = RunGuardedGl([&] { SetupGLState(wxSize(m_nClientWidth, m_nClientHeight)); });
+        failed = guard.Failed() || !completed || failed;
     }
     {
         view::GlFailureGuard guard(display);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glGetDoublev(GL_PROJECTION_MATRIX, m_dProjection);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glGetDoublev(GL_MODELVIEW_MATRIX, m_dModelView);
-        failed = guard.Failed() || failed;
+        const bool completed = RunGuardedGl([&] {
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glGetDoublev(GL_PROJECTION_MATRIX, m_dProjection);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glGetDoublev(GL_MODELVIEW_MATRIX, m_dModelView);
+        });
+        failed = guard.Failed() || !completed || failed;
     }
     m_nViewport[0] = 0;
     m_nViewport[1] = 0;
@@ -259,7 +269,8 @@ void C3DModelView::InitOpenGL() {
     m_bRebuildLists = 1;
     const zentra::platform::GlxFormat* format = m_pDC->Formats()->Format(m_pDC->Target()->GetPixelFormat());
     m_pfd = format != nullptr ? format->descriptor : PixelFormatDescriptor{};
-    if (failed) {
+    if (failed && !m_bDriverFaultShown) {
+        m_bDriverFaultShown = true;
         m_env.showWarning(view::kInitFailureMessage);
     }
 }
@@ -329,10 +340,34 @@ bool C3DModelView::MakeCurrent(bool make) {
     if (m_hGLRC == nullptr || m_pDC == nullptr) {
         return false;
     }
+    if (zentra::platform::DriverFaulted()) {
+        return false;  // a driver that has faulted is not called again
+    }
     if (make && !OurContextIsCurrent()) {
         m_pDC->Target()->MakeCurrent();  // a failure (an X error) is trapped and ignored
     }
     return true;
+}
+
+template <typename F>
+bool C3DModelView::RunGuardedGl(F&& function) {
+    const zentra::platform::DriverCall call = zentra::platform::GuardDriverCall(function);
+    if (call == zentra::platform::DriverCall::kCompleted) {
+        return true;
+    }
+    DriverFaultSeen();
+    return false;
+}
+
+void C3DModelView::DriverFaultSeen() {
+    if (m_bDriverFaultShown) {
+        return;
+    }
+    m_bDriverFaultShown = true;
+    zentra::platform::DebugOutput(std::string("C3DModelView: ") + zentra::platform::DriverFaultDescription() +
+                                  "; the view draws no more.\n");
+    // Not from inside a paint or a timer handler: the warning waits for the event loop.
+    CallAfter([this] { m_env.showWarning(view::kInitFailureMessage); });
 }
 
 void C3DModelView::CreateContextAndLists() {
@@ -341,7 +376,7 @@ void C3DModelView::CreateContextAndLists() {
     }
     // Lists are only allocated in the view's own context.
     if (m_nListBase == 0 && m_hGLRC != nullptr && MakeCurrent(true)) {
-        m_nListBase = glGenLists(4);
+        RunGuardedGl([&] { m_nListBase = glGenLists(4); });
     }
 }
 
@@ -350,15 +385,20 @@ int C3DModelView::RebuildDisplayLists(int) {
     if (!MakeCurrent(true)) {
         return 0;
     }
-    if (m_nListBase != 0) {
-        glDeleteLists(m_nListBase, 1);
-        glDeleteLists(m_nListBase + 1, 1);
-        glDeleteLists(m_nListBase + 2, 1);
-    }
-    if (m_bTestScene != 0) {
-        BuildTestSceneLists();
-    } else {
-        BuildModelLists(1, nullptr);
+    const bool built = RunGuardedGl([&] {
+        if (m_nListBase != 0) {
+            glDeleteLists(m_nListBase, 1);
+            glDeleteLists(m_nListBase + 1, 1);
+            glDeleteLists(m_nListBase + 2, 1);
+        }
+        if (m_bTestScene != 0) {
+            BuildTestSceneLists();
+        } else {
+            BuildModelLists(1, nullptr);
+        }
+    });
+    if (!built) {
+        return 0;
     }
     if (wxWindow* surface = GetGLWindow()) {
         surface->Refresh(true);
@@ -493,24 +533,29 @@ void C3DModelView::SurfaceResized() {
 // Frame
 
 void C3DModelView::OnDraw(wxDC* dc) {
-    if (dc == nullptr || m_hGLRC == nullptr) {
+    if (dc == nullptr || m_hGLRC == nullptr || zentra::platform::DriverFaulted()) {
         return;
     }
     const std::uint32_t t0 = m_env.clock();
-    try {
-        RenderFrame(dc);
-    } catch (...) {
-        // A failed frame leaves the picture incomplete; the next one starts afresh.
+    // A failed frame leaves the picture incomplete; the next one starts afresh. A frame that
+    // faults or hangs inside the driver ends the drawing for good (see RunGuardedGl).
+    auto renderGuarded = [&] {
+        return RunGuardedGl([&] {
+            try {
+                RenderFrame(dc);
+            } catch (...) {
+            }
+        });
+    };
+    if (!renderGuarded()) {
+        return;
     }
     if (m_nOpenGL_ICD == view::ICD_INTEL && m_dwDrawBuffer == view::DRAWBUFFER_FRONT_COMPOSED &&
         view::IsSystemVersion60(m_env.systemVersion()) && m_env.compositionEnabled() != 0) {
         const std::uint32_t mode = m_dwDrawBuffer;
         m_dwDrawBuffer = view::DRAWBUFFER_BACK;
         m_bNoSwap = 1;
-        try {
-            RenderFrame(dc);
-        } catch (...) {
-        }
+        renderGuarded();
         m_dwDrawBuffer = mode;
     }
     m_bNoSwap = 0;

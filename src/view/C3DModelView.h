@@ -289,6 +289,11 @@ private:
 
     void CreateContextAndLists();
     bool OurContextIsCurrent() const;
+    // Runs a piece of drawing or set-up under the driver guard; false when it did not complete
+    // (the driver faulted or hung now or before). The first such failure is reported once.
+    template <typename F>
+    bool RunGuardedGl(F&& function);
+    void DriverFaultSeen();
     void SetStatusText(const wxString& text);
     void OnSize(wxSizeEvent& event);
     void OnTimer(wxTimerEvent& event);
@@ -304,6 +309,7 @@ private:
     void SetNavigationCursor(int cursorId);
 
     ViewEnvironment m_env;
+    bool m_bDriverFaultShown = false;  // the driver-fault warning has been shown (or is on its way)
     const CModel* m_pModel = nullptr;
     std::function<void(const wxString&)> m_statusText;
     wxTimer m_timer;

@@ -1,0 +1,168 @@
+// The check report printed by the program while the OpenGL driver misbehaves, and the program
+// losing its X display. The driver's faults come from the preloaded fault library; the program
+// runs as a process of its own, as a user starts it.
+#include "faults/FaultTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+
+namespace zentra::test {
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+bool ValidUtf8(const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (std::size_t k = 1; k < n; ++k) {
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+std::size_t LongestLine(const std::string& s) {
+    std::size_t longest = 0, start = 0;
+    while (start < s.size()) {
+        std::size_t end = s.find('\n', start);
+        if (end == std::string::npos) end = s.size();
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+
+ProgramRun ReportWithFault(const std::string& fault) {
+    ScratchFolder config;
+    return RunProgram(ZC_PROGRAM, {"--report"},
+                      {{"LD_PRELOAD", ZC_GL_FAULT_LIBRARY},
+                       {"ZC_GL_FAULT", fault},
+                       {"ASAN_OPTIONS", AsanOptionsForPreload()},
+                       {"XDG_CONFIG_HOME", config.path()}},
+                      90);
+}
+
+// The lines that need no OpenGL: the OS, memory and processor sections.
+void ExpectLinesWithoutGl(const ProgramRun& run) {
+    for (const char* line : {"OS 名称:", "搭載物理メモリー:", "メモリー使用量:", "プロセッサ数:"}) {
+        EXPECT_TRUE(Contains(run.out, line)) << line << "\n" << run.out << run.err;
+    }
+}
+
+TEST(ReportUnderDriverFaults, TheReportIsBuiltWithoutWhatTheDriverCannotGive) {
+    const struct {
+        const char* name;
+        const char* fault;
+        bool glLines;  // the renderer line is there
+    } cases[] = {
+        {"no fault (the library passes every call on)", "", true},
+        {"no context can be made", "glXCreateContext=fail,glXCreateNewContext=fail", false},
+        {"no framebuffer configurations", "glXGetFBConfigs=empty,glXChooseFBConfig=empty", false},
+        {"the context cannot be made current", "glXMakeCurrent=fail,glXMakeContextCurrent=fail", false},
+        {"the driver has no strings", "glGetString=null", false},
+        {"access fault while reading the strings", "glGetString=segv", false},
+        {"access fault while making the context current", "glXMakeCurrent=segv,glXMakeContextCurrent=segv", false},
+        {"access fault while making the context", "glXCreateContext=segv,glXCreateNewContext=segv", false},
+        {"the driver hangs while reading the strings", "glGetString=hang", false},
+        {"the driver hangs while making the context current", "glXMakeCurrent=hang,glXMakeContextCurrent=hang",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = ReportWithFault(c.fault);
+        ASSERT_FALSE(run.timedOut) << run.err;
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        // The probe has a limit of its own; a hanging driver must not hold the report much longer.
+        EXPECT_LT(run.seconds, 30.0);
+        ExpectLinesWithoutGl(run);
+        EXPECT_EQ(Contains(run.out, "GL レンダラー:   | llvmpipe"), c.glLines) << run.out;
+        EXPECT_TRUE(ValidUtf8(run.out));
+    }
+}
+
+TEST(ReportUnderDriverFaults, DriverStringsThatAreNotTextAreShownReplacedAndCut) {
+    const ProgramRun run = ReportWithFault("glGetString=garbage");
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    ExpectLinesWithoutGl(run);
+    // 64 KiB strings with stray bytes: valid UTF-8 out, each invalid byte as U+FFFD, and no line
+    // anywhere near the string's length.
+    EXPECT_TRUE(ValidUtf8(run.out));
+    EXPECT_TRUE(Contains(run.out, "GL レンダラー:   | Bad\xEF\xBF\xBD\xEF\xBF\xBD driver \xEF\xBF\xBD text"))
+        << run.out.substr(0, 2000);
+    // The driver's string is cut at 4096 bytes; each replaced byte becomes three.
+    EXPECT_LT(LongestLine(run.out), 3 * 4096u + 64u);
+}
+
+// The X server goes away while the program shows its information dialog: one line on standard
+// error that says so, and the program ends at once.
+TEST(DisplayLoss, TheProgramSaysSoInOneLineAndEnds) {
+    PrivateXServer server;
+    ASSERT_TRUE(server.ok());
+    ScratchFolder config;
+    ScratchFolder output;
+    // Debug mode: no greeting, the information dialog comes up first.
+    ASSERT_EQ(system(("mkdir -p '" + config.path() + "/Norrik' && printf '[APP]\\nDebugMode=1\\n' > '" +
+                      config.path() + "/Norrik/ZentraChecker.conf'")
+                         .c_str()),
+              0);
+    const double start = Now();
+    const int pid = StartProgram(ZC_PROGRAM, {},
+                                 {{"DISPLAY", server.display()}, {"XDG_CONFIG_HOME", config.path()},
+                                  {"LD_PRELOAD", ""}},
+                                 output.path());
+    ASSERT_GT(pid, 0);
+
+    // Wait for the dialog.
+    Display* display = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(display, nullptr);
+    bool shown = false;
+    while (!shown && Now() - start < 60) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+            // The server is the program's alone: any mapped window of dialog size is its own.
+            for (unsigned i = 0; i < count && !shown; ++i) {
+                XWindowAttributes attributes{};
+                shown = XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                        attributes.map_state == IsViewable && !attributes.override_redirect &&
+                        attributes.width >= 200 && attributes.height >= 100;
+            }
+            if (children != nullptr) XFree(children);
+        }
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    XCloseDisplay(display);
+    if (!shown) {
+        server.Stop();
+        const ProgramRun run = FinishProgram(pid, output.path(), 5, Now());
+        FAIL() << "no window came up; status " << run.exitStatus << "\n" << run.err;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    server.Stop();
+    const double lost = Now();
+    const ProgramRun run = FinishProgram(pid, output.path(), 20, lost);
+    EXPECT_FALSE(run.timedOut) << "the program did not end after its display went away";
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_LT(run.seconds, 10.0);
+    const std::string line = "zentra-checker: lost the connection to the X display " + server.display() + "; exiting\n";
+    EXPECT_TRUE(Contains(run.err, line)) << run.err;
+    // Nothing else about the loss: no toolkit or Xlib messages after ours.
+    EXPECT_EQ(run.err.substr(run.err.size() >= line.size() ? run.err.size() - line.size() : 0), line) << run.err;
+    EXPECT_FALSE(Contains(run.err, "XIO")) << run.err;
+}
+
+}  // namespace
+}  // namespace zentra::test

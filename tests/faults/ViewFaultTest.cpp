@@ -1,0 +1,172 @@
+// The whole program while the OpenGL driver faults or hangs as the view sets up its context or
+// draws a frame: the warning about the rendering context comes up once, the frame stays, the
+// information dialog still opens from its menu and the exit command ends the program normally.
+// A driver that merely refuses (no context, no configurations) leaves an empty view and no
+// warning. The faults come from the preloaded fault library; this binary starts itself again with
+// it preloaded, and each case sets ZC_GL_FAULT in the child that runs the program.
+#include "app/GuiDriver.h"
+#include "app/ProgramEntry.h"
+#include "faults/FaultTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+#include <wx/msgdlg.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+__attribute__((constructor)) void PreloadFaultLibrary(int, char** argv, char**) {
+    if (std::getenv("ZC_FAULT_PRELOADED") != nullptr) {
+        return;
+    }
+    setenv("ZC_FAULT_PRELOADED", "1", 1);
+    const char* current = std::getenv("LD_PRELOAD");
+    std::string preload = ZC_GL_FAULT_LIBRARY;
+    if (current != nullptr && current[0] != '\0') preload += std::string(":") + current;
+    setenv("LD_PRELOAD", preload.c_str(), 1);
+    setenv("ASAN_OPTIONS", zentra::test::AsanOptionsForPreload().c_str(), 1);
+    execv("/proc/self/exe", argv);
+}
+
+using namespace zentra;
+using test::Step;
+
+const char kCaption[] = "Zentra 動作チェックツール";
+const char kWarning[] =
+    "レンダリングコンテキストの初期化中に致命的エラーが発生しました。\n"
+    "ツール-システム設定、情報タブの『汎用OpenGLドライバを優先する』\n"
+    "を変更してみて下さい。";
+
+Step RecordDialog(const char* what) {
+    return test::Do([what](wxDialog* d) {
+        auto* box = dynamic_cast<wxMessageDialogBase*>(d);
+        test::Record(std::string(what) + " " +
+                     (box != nullptr ? box->GetMessage().utf8_string() : d->GetTitle().utf8_string()));
+    });
+}
+
+bool FindFrame(test::XSession& x, test::TopLevel* frame) {
+    for (const test::TopLevel& t : x.MappedTopLevels()) {
+        if (t.title == kCaption && !t.overrideRedirect && t.width >= 600 && t.height >= 400) {
+            *frame = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WaitFor(const std::function<bool()>& condition, double seconds) {
+    const double end = test::Now() + seconds;
+    while (!condition()) {
+        if (test::Now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+TEST(ViewUnderDriverFaults, TheProgramWarnsOnceAndStaysUsable) {
+    const struct {
+        const char* name;
+        const char* fault;
+        bool warning;
+    } cases[] = {
+        {"access fault in the first frame's display list", "glCallList=segv", true},
+        {"the driver hangs in the first frame's display list", "glCallList=hang", true},
+        {"access fault while the view reads the driver's strings", "glGetString=segv", true},
+        {"the driver hangs while the view reads its strings", "glGetString=hang", true},
+        {"access fault while the view makes its context current", "glXMakeCurrent=segv", true},
+        // Early enough for the exit to come before the drawing test's ten seconds are up.
+        {"access fault in a later frame's display list", "glCallList=segv@8", true},
+        {"no context can be made", "glXCreateNewContext=fail,glXCreateContext=fail", false},
+        {"no framebuffer configurations", "glXGetFBConfigs=empty,glXChooseFBConfig=empty", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScratchFolder config;
+        mkdir((config.path() + "/Norrik").c_str(), 0700);
+        // Debug mode: no greeting; the information dialog comes first.
+        std::ofstream(config.path() + "/Norrik/ZentraChecker.conf") << "[APP]\nDebugMode=1\n";
+        const test::ChildResult r = test::RunInChild(
+            [&] {
+                setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+                setenv("ZC_GL_FAULT", c.fault, 1);
+                std::atomic<bool> warned{false};
+                std::atomic<bool> ended{false};
+                std::atomic<bool> informed{false};
+                std::vector<std::vector<Step>> scripts;
+                scripts.push_back({RecordDialog("dialog"), test::WaitMapped(), test::ClickControl(1)});
+                if (c.warning) {
+                    scripts.push_back({RecordDialog("warning"), test::WaitMapped(),
+                                       test::Do([&](wxDialog*) { warned = true; }), test::TypeKey("Return")});
+                }
+                scripts.push_back({RecordDialog("dialog"), test::WaitMapped(),
+                                   test::Do([&](wxDialog*) { informed = true; }), test::CloseBox()});
+
+                // The user, from outside: once the warning is answered (or the frame has been up a
+                // while when none is expected), the information dialog from the frame's menu, then
+                // the exit command.
+                std::thread user([&] {
+                    test::XSession x;
+                    test::TopLevel frame;
+                    if (!WaitFor([&] { return ended || (FindFrame(x, &frame) && (!c.warning || warned)); }, 60)) {
+                        test::Record("no frame");
+                        return;
+                    }
+                    if (ended) return;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(c.warning ? 500 : 3000));
+                    FindFrame(x, &frame);
+                    x.Raise(frame);
+                    x.Focus(frame);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    x.Key("o", false, true);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    x.Key("i");
+                    // The dialog builds its report first (a hanging driver holds the probe for
+                    // its time limit).
+                    WaitFor([&] { return ended || informed; }, 40);
+                    std::this_thread::sleep_for(std::chrono::seconds(1));
+                    if (!FindFrame(x, &frame)) {
+                        test::Record("frame gone");
+                        return;
+                    }
+                    x.Focus(frame);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    x.Key("f", false, true);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    x.Key("x");
+                });
+                int status = 0;
+                {
+                    test::DialogScript script(std::move(scripts));
+                    std::string name = "zentra-checker";
+                    char* argv[] = {name.data(), nullptr};
+                    status = app::RunZentraChecker(1, argv);
+                }
+                ended = true;
+                user.join();
+                test::Record("exit " + std::to_string(status));
+                return 0;
+            },
+            120);
+        ASSERT_FALSE(r.timedOut) << test::All(r);
+        EXPECT_EQ(r.exitStatus, 0) << test::All(r);
+        EXPECT_TRUE(test::Has(r, "exit 0")) << test::All(r);
+        int warnings = 0, dialogs = 0;
+        for (const std::string& line : r.records) {
+            warnings += line == std::string("warning ") + kWarning;
+            dialogs += line.rfind("dialog ", 0) == 0;
+        }
+        EXPECT_EQ(warnings, c.warning ? 1 : 0) << test::All(r);
+        EXPECT_EQ(dialogs, 2) << "the information dialog at start and again from the frame's menu\n" << test::All(r);
+    }
+}
+
+}  // namespace
