@@ -2,7 +2,8 @@
 // XDG_CONFIG_HOME, then the program's own values are read through the store's public functions and
 // the framework's standard settings (GetProfileString underneath) are loaded. Lines that are not
 // UTF-8 text are dropped, so every value read is valid UTF-8 without NUL; GetProfileInt agrees with
-// ParseProfileInt of the string.
+// ParseProfileInt of the string; and no assertion of wxFileConfig gets through (damaged lines such
+// as "=1" or a repeated section header trip some; the store passes over them while it parses).
 #include "FuzzSupport.h"
 #include "FuzzWx.h"
 
@@ -10,7 +11,6 @@
 #include "app/StandardProfileSettings.h"
 
 #include <cstdlib>
-#include <iterator>
 
 using namespace zentra;
 
@@ -28,14 +28,6 @@ constexpr Value kValues[] = {
 };
 constexpr int kRecentFiles = 4;
 
-// Known, reported, not yet mended: wxFileConfig fails an assertion (a message on standard error, or
-// an assertion dialog once the application runs) on a line with an empty value name ("=1") and on
-// a group that appears a second time ("[APP]" twice); the store passes both on to it.
-constexpr fuzz::KnownWxAssertion kKnownAssertions[] = {
-    {"wxFileConfigEntry", "!strName.empty()"},
-    {"SetLine", "!m_pParent || !m_pLine || !pLine"},
-};
-
 std::string SettingsFile() {
     return fuzz::ScratchFolder() + "/Norrik/ZentraChecker.conf";
 }
@@ -43,7 +35,7 @@ std::string SettingsFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::StartWxBase("settings_file_fuzzer", kKnownAssertions, std::size(kKnownAssertions));
+    fuzz::StartWxBase("settings_file_fuzzer");
     setenv("XDG_CONFIG_HOME", fuzz::ScratchFolder().c_str(), 1);
     if (app::SettingsFilePath() != SettingsFile() || !fuzz::MakeFolders(fuzz::ScratchFolder() + "/Norrik")) {
         std::fprintf(stderr, "settings_file_fuzzer: the store does not use the scratch folder\n");

@@ -20,7 +20,9 @@ dir=build-fuzz
 jobs=${FUZZ_JOBS:-$(($(nproc) < 2 ? $(nproc) : 2))}
 
 echo "== fuzz harnesses: build ($dir)"
-CC=clang CXX=clang++ cmake -S . -B "$dir" -DZC_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+# Warnings are the plain and sanitizer builds' business (gcc, -Werror); clang's own extra
+# warnings do not stop the fuzzing.
+CC=clang CXX=clang++ cmake -S . -B "$dir" -DZC_FUZZ=ON -DZC_WERROR=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$dir" -j "$(nproc)" > "$dir/build.log" 2>&1 || { cat "$dir/build.log"; exit 1; }
 
 if (($# > 0)); then
