@@ -11,6 +11,7 @@
 #include <csignal>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace zentra::test {
 namespace {
@@ -103,6 +104,34 @@ TEST(ReportUnderDriverFaults, DriverStringsThatAreNotTextAreShownReplacedAndCut)
         << run.out.substr(0, 2000);
     // The driver's string is cut at 4096 bytes; each replaced byte becomes three.
     EXPECT_LT(LongestLine(run.out), 3 * 4096u + 64u);
+}
+
+// Options the program does not know, or values it cannot use, from a user or a script: a usage
+// line on standard error and status 2, before any window or driver is touched.
+TEST(BadCommandLine, UsageLineAndStatusTwo) {
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* firstLine;
+    } cases[] = {
+        {"unknown option", {"--bogus"}, "zentra-checker: Unknown long option 'bogus'"},
+        {"bench value that is not a number", {"--bench", "--seconds", "x"}, nullptr},
+        {"bench option without --bench", {"--seconds", "5"}, nullptr},
+        {"option with bytes that are not UTF-8", {"--\xff\xfe"}, nullptr},
+        {"option of 100 KB", {"--" + std::string(100000, 'a')}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = RunProgram(ZC_PROGRAM, c.arguments, {{"DISPLAY", ""}}, 30);
+        ASSERT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitStatus, 2) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        if (c.firstLine != nullptr) {
+            EXPECT_EQ(run.err.rfind(c.firstLine, 0), 0u) << run.err;
+        }
+        EXPECT_TRUE(Contains(run.err, "Usage: zentra-checker")) << run.err.substr(0, 500);
+        EXPECT_LT(run.err.size(), 200000u);
+    }
 }
 
 // The X server goes away while the program shows its information dialog: one line on standard
