@@ -81,14 +81,14 @@ stat_of() { # KEY FILE -> the value of "KEY value" in the preload's figures, emp
   [[ -f "$2" ]] && awk -v k="$1" '$1 == k { print $2; exit }' "$2" || true
 }
 
-# Writes "seconds_since_start rss_kib lists_alive gl_errors swaps" every few seconds while PID lives.
+# Writes "seconds_since_start rss_kib lists_alive gl_errors swaps lists_confirmed" every few seconds while PID lives.
 sampler() {
   local pid=$1 start=$2 stats=$3 out=$4 rss t
   while kill -0 "$pid" 2>/dev/null; do
     rss=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
     [[ -n "$rss" ]] || break
     t=$(awk -v a="$(now)" -v b="$start" 'BEGIN { printf "%.1f", a - b }')
-    echo "$t $rss $(stat_of lists_alive "$stats") $(stat_of gl_errors "$stats") $(stat_of swaps "$stats")" >> "$out"
+    echo "$t $rss $(stat_of lists_alive "$stats") $(stat_of gl_errors "$stats") $(stat_of swaps "$stats") $(stat_of lists_alive_confirmed "$stats")" >> "$out"
     sleep "$sample_every"
   done
 }
@@ -158,9 +158,11 @@ report() {
     (e == "" || $1 <= e + 0) && $1 >= w + 0 && $2 != "" {
       n++; t[n] = $1; rss[n] = $2
       if (n == 1 || $2 > max) max = $2
-      if ($3 == "") nolists = 1
+      if ($3 == "" || $6 == "") nolists = 1
       if (n == 1 || $3 + 0 < lmin + 0) lmin = $3
       if (n == 1 || $3 + 0 > lmax + 0) lmax = $3
+      if (n == 1 || $6 + 0 < cmin + 0) cmin = $6
+      if (n == 1 || $6 + 0 > cmax + 0) cmax = $6
     }
     END {
       if (n < 4) { print "none"; exit }
@@ -172,23 +174,23 @@ report() {
       mt = st / n; mr = sr / n
       for (i = 1; i <= n; i++) { sxy += (t[i] - mt) * (rss[i] - mr); sxx += (t[i] - mt) ^ 2 }
       trend = sxx > 0 ? sxy / sxx * (t[n] - t[1]) : 0
-      printf "%d %.0f %.0f %d %.1f %.1f %.1f %.1f %.0f %s %s %d\n", n, first, last, max, t[1], t[a], t[b], t[n], trend, lmin, lmax, nolists
+      printf "%d %.0f %.0f %d %.1f %.1f %.1f %.1f %.0f %s %s %s %s %d\n", n, first, last, max, t[1], t[a], t[b], t[n], trend, lmin + 0, lmax + 0, cmin + 0, cmax + 0, nolists
     }' "$samples")
   if [[ "$figures" == none ]]; then
     verdict 1 "memory:" "too few samples after the ${warmup} s warm-up"
     verdict 1 "display lists:" "too few samples after the ${warmup} s warm-up"
     return
   fi
-  local n first last max t0 ta tb t1 trend lmin lmax nolists
-  read -r n first last max t0 ta tb t1 trend lmin lmax nolists <<< "$figures"
+  local n first last max t0 ta tb t1 trend lmin lmax cmin cmax nolists
+  read -r n first last max t0 ta tb t1 trend lmin lmax cmin cmax nolists <<< "$figures"
   local growth=$((last - first))
   verdict "$((growth >= 1024 ? 1 : 0))" "memory:" "$(awk -v f="$first" -v l="$last" -v m="$max" -v g="$growth" \
     -v t0="$t0" -v ta="$ta" -v tb="$tb" -v t1="$t1" -v n="$n" -v tr="$trend" 'BEGIN { printf "VmRSS after warm-up %.2f MiB (median %s-%s s), final %.2f MiB (median %s-%s s), max %.2f MiB, growth %+.3f MiB (limit < 1 MiB; trend %+.3f MiB over %d samples)", f / 1024, t0, ta, l / 1024, tb, t1, m / 1024, g / 1024, tr / 1024, n }')"
   if [[ "$nolists" == 1 ]]; then
     verdict 1 "display lists:" "not measured (no figures from the preload)"
   else
-    verdict "$([[ "$lmin" == "$lmax" ]] && echo 0 || echo 1)" "display lists:" \
-      "alive after warm-up: min $lmin, max $lmax; at exit $(stat_of lists_alive "$stats") (generated $(stat_of lists_generated "$stats"), deleted $(stat_of lists_deleted "$stats"), defined without glGenLists $(stat_of lists_defined_without_gen "$stats"))"
+    verdict "$([[ "$lmin" == "$lmax" && "$cmin" == "$cmax" ]] && echo 0 || echo 1)" "display lists:" \
+      "alive after warm-up: min $lmin, max $lmax (of them lists by glIsList: min $cmin, max $cmax); at exit $(stat_of lists_alive "$stats") (generated $(stat_of lists_generated "$stats"), deleted $(stat_of lists_deleted "$stats"), defined without glGenLists $(stat_of lists_defined_without_gen "$stats"))"
   fi
 }
 
