@@ -13,8 +13,8 @@
 #     was closed);
 #   - no GL error: counted inside the program by the preload tools/soak/gl_stats_preload;
 #   - resident memory (VmRSS, sampled every 5 s): growth from the end of the warm-up (the first 60 s,
-#     or 10% of the run when that is longer) to the end of the run below 1 MiB (each end the median
-#     of its 30 s of samples);
+#     or 10% of the run when that is longer) to the end of the run below 1 MiB (each end the lowest
+#     sample of its minute);
 #   - display lists alive after the warm-up: always the same number.
 # Logs and samples stay in the folder printed at the start. Exit status 0 when everything passed.
 set -euo pipefail
@@ -143,17 +143,17 @@ report() {
       "$errors GL errors in $swaps buffer swaps${by_code}"
   fi
 
-  # Memory and lists after the warm-up. A single sample of VmRSS moves by a MiB or two with what is
-  # allocated at that moment (a dialog open, a frame being drawn), so the two ends of the run are
-  # the medians of the samples of its first and last 30 s after the warm-up; the least-squares
-  # trend over all of them is printed beside.
+  # Memory and lists after the warm-up. VmRSS moves up and down by a MiB or two from one sample to
+  # the next with what is allocated at that moment (the driver's buffers for a frame, a dialog), so
+  # each end of the run is the floor (lowest sample) of its first and last minute after the warm-up
+  # (a third of that time in short runs): what stays allocated raises the floor. The least-squares
+  # trend over all samples is printed beside.
   local figures
-  figures=$(awk -v w="$warmup" -v e="$end" -v span=30 '
-    function median(lo, hi,   k, m, i, j, v, tmp) {
-      m = 0
-      for (i = lo; i <= hi; i++) v[++m] = rss[i]
-      for (i = 2; i <= m; i++) { tmp = v[i]; for (j = i - 1; j >= 1 && v[j] > tmp; j--) v[j + 1] = v[j]; v[j + 1] = tmp }
-      return m % 2 ? v[(m + 1) / 2] : (v[m / 2] + v[m / 2 + 1]) / 2
+  figures=$(awk -v w="$warmup" -v e="$end" '
+    function lowest(lo, hi,   i, v) {
+      v = rss[lo]
+      for (i = lo + 1; i <= hi; i++) if (rss[i] < v) v = rss[i]
+      return v
     }
     (e == "" || $1 <= e + 0) && $1 >= w + 0 && $2 != "" {
       n++; t[n] = $1; rss[n] = $2
@@ -166,10 +166,11 @@ report() {
     }
     END {
       if (n < 4) { print "none"; exit }
-      a = 1; while (a < n && t[a + 1] < t[1] + span) a++
-      b = n; while (b > 1 && t[b - 1] > t[n] - span) b--
+      span = (t[n] - t[1]) / 3; if (span > 60) span = 60
+      a = 1; while (a < n && t[a + 1] <= t[1] + span) a++
+      b = n; while (b > 1 && t[b - 1] >= t[n] - span) b--
       if (a >= b) { a = int(n / 2); b = a + 1 }
-      first = median(1, a); last = median(b, n)
+      first = lowest(1, a); last = lowest(b, n)
       for (i = 1; i <= n; i++) { st += t[i]; sr += rss[i] }
       mt = st / n; mr = sr / n
       for (i = 1; i <= n; i++) { sxy += (t[i] - mt) * (rss[i] - mr); sxx += (t[i] - mt) ^ 2 }
@@ -185,7 +186,7 @@ report() {
   read -r n first last max t0 ta tb t1 trend lmin lmax cmin cmax nolists <<< "$figures"
   local growth=$((last - first))
   verdict "$((growth >= 1024 ? 1 : 0))" "memory:" "$(awk -v f="$first" -v l="$last" -v m="$max" -v g="$growth" \
-    -v t0="$t0" -v ta="$ta" -v tb="$tb" -v t1="$t1" -v n="$n" -v tr="$trend" 'BEGIN { printf "VmRSS after warm-up %.2f MiB (median %s-%s s), final %.2f MiB (median %s-%s s), max %.2f MiB, growth %+.3f MiB (limit < 1 MiB; trend %+.3f MiB over %d samples)", f / 1024, t0, ta, l / 1024, tb, t1, m / 1024, g / 1024, tr / 1024, n }')"
+    -v t0="$t0" -v ta="$ta" -v tb="$tb" -v t1="$t1" -v n="$n" -v tr="$trend" 'BEGIN { printf "VmRSS after warm-up %.2f MiB (lowest %s-%s s), final %.2f MiB (lowest %s-%s s), max %.2f MiB, growth %+.3f MiB (limit < 1 MiB; trend %+.3f MiB over %d samples)", f / 1024, t0, ta, l / 1024, tb, t1, m / 1024, g / 1024, tr / 1024, n }')"
   if [[ "$nolists" == 1 ]]; then
     verdict 1 "display lists:" "not measured (no figures from the preload)"
   else
