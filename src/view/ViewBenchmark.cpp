@@ -1,5 +1,6 @@
 #include "view/ViewBenchmark.h"
 
+#include "platform/DriverCallGuard.h"
 #include "platform/PciDisplayDevices.h"
 #include "view/C3DModelView.h"
 #include "view/ViewRules.h"
@@ -125,6 +126,12 @@ int RunViewBenchmark(const BenchOptions& options) {
     v->OnInitialUpdate();
     frame->Show();
     const bool viewable = WaitUntilViewable(*v);
+    if (viewable && platform::DriverFaulted()) {
+        frame->Destroy();
+        wxTheApp->Yield(true);
+        std::fprintf(stderr, "%s while the view set up its context; no figures\n", platform::DriverFaultDescription());
+        return 1;
+    }
     if (!viewable || v->m_hGLRC == nullptr) {
         frame->Destroy();
         wxTheApp->Yield(true);
@@ -137,7 +144,8 @@ int RunViewBenchmark(const BenchOptions& options) {
     result.width = options.width;
     result.height = options.height;
     v->MakeCurrent(true);
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* renderer = nullptr;
+    platform::GuardDriverCall([&] { renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER)); });
     result.renderer = renderer != nullptr ? renderer : "???";
     result.softwareRasterizer = ClassifyRenderer(renderer) == ICD_GENERIC;
     if (const auto devices = platform::ReadPciDisplayDevices("")) {
@@ -162,6 +170,9 @@ int RunViewBenchmark(const BenchOptions& options) {
         const Clock::time_point t0 = Clock::now();
         DrawFrameNow(*v);
         const Clock::time_point t1 = Clock::now();
+        if (platform::DriverFaulted()) {
+            break;  // that frame was not drawn, and no later one will be
+        }
         if (!first) {
             times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         }
@@ -172,6 +183,11 @@ int RunViewBenchmark(const BenchOptions& options) {
     result.steady = SummarizeFrameTimes(std::move(times));
     frame->Destroy();
     wxTheApp->Yield(true);
+    if (platform::DriverFaulted()) {
+        // Figures of a run the driver broke off would describe frames that were never drawn.
+        std::fprintf(stderr, "%s during the run; no figures\n", platform::DriverFaultDescription());
+        return 1;
+    }
 
     const std::string report = options.json ? FormatBenchJson(result) : FormatBenchText(result);
     std::fwrite(report.data(), 1, report.size(), stdout);

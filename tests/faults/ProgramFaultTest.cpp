@@ -1,5 +1,5 @@
-// The check report printed by the program while the OpenGL driver misbehaves, and the program
-// losing its X display. The driver's faults come from the preloaded fault library; the program
+// The program while the OpenGL driver misbehaves (the check report, the benchmark), with bad
+// command lines, and losing its X display. The driver's faults come from the preloaded fault library; the program
 // runs as a process of its own, as a user starts it.
 #include "faults/FaultTestSupport.h"
 
@@ -104,6 +104,35 @@ TEST(ReportUnderDriverFaults, DriverStringsThatAreNotTextAreShownReplacedAndCut)
         << run.out.substr(0, 2000);
     // The driver's string is cut at 4096 bytes; each replaced byte becomes three.
     EXPECT_LT(LongestLine(run.out), 3 * 4096u + 64u);
+}
+
+// The benchmark draws in the program itself: a driver that faults or hangs ends the run with a
+// line saying so and status 1, and no figures for frames that were never drawn.
+TEST(BenchUnderDriverFaults, NoFiguresFromABrokenRun) {
+    const struct {
+        const char* name;
+        const char* fault;
+    } cases[] = {
+        {"access fault in the first frame", "glCallList=segv"},
+        {"access fault after some frames", "glCallList=segv@40"},
+        {"the driver hangs in a frame", "glCallList=hang@40"},
+        {"access fault while the view reads the driver's strings", "glGetString=segv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder config;
+        const ProgramRun run = RunProgram(ZC_PROGRAM, {"--bench", "--seconds", "3", "--json"},
+                                          {{"LD_PRELOAD", ZC_GL_FAULT_LIBRARY},
+                                           {"ZC_GL_FAULT", c.fault},
+                                           {"ASAN_OPTIONS", AsanOptionsForPreload()},
+                                           {"XDG_CONFIG_HOME", config.path()}},
+                                          90);
+        ASSERT_FALSE(run.timedOut) << run.err;
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_TRUE(Contains(run.err, "; no figures\n")) << run.err;
+        EXPECT_TRUE(Contains(run.err, "graphics driver")) << run.err;
+    }
 }
 
 // Options the program does not know, or values it cannot use, from a user or a script: a usage
