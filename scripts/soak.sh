@@ -83,12 +83,16 @@ stat_of() { # KEY FILE -> the value of "KEY value" in the preload's figures, emp
 
 # Writes "seconds_since_start rss_kib lists_alive gl_errors swaps lists_confirmed" every few seconds while PID lives.
 sampler() {
-  local pid=$1 start=$2 stats=$3 out=$4 rss t
+  local pid=$1 start=$2 stats=$3 out=$4 rss t figures
   while kill -0 "$pid" 2>/dev/null; do
     rss=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
     [[ -n "$rss" ]] || break
     t=$(awk -v a="$(now)" -v b="$start" 'BEGIN { printf "%.1f", a - b }')
-    echo "$t $rss $(stat_of lists_alive "$stats") $(stat_of gl_errors "$stats") $(stat_of swaps "$stats") $(stat_of lists_alive_confirmed "$stats")" >> "$out"
+    # One reading of the figures (the program replaces the file while it runs); the figures the
+    # program writes as it exits, with its lists gone, end the samples.
+    figures=$(awk '{ v[$1] = $2 } END { if (v["exited"] == 1) print "exited"; else print v["lists_alive"], v["gl_errors"], v["swaps"], v["lists_alive_confirmed"] }' "$stats" 2>/dev/null || true)
+    [[ "$figures" != exited ]] || break
+    echo "$t $rss $figures" >> "$out"
     sleep "$sample_every"
   done
 }
