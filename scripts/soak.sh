@@ -81,7 +81,7 @@ stat_of() { # KEY FILE -> the value of "KEY value" in the preload's figures, emp
   [[ -f "$2" ]] && awk -v k="$1" '$1 == k { print $2; exit }' "$2" || true
 }
 
-# Writes "seconds_since_start rss_kib lists_alive gl_errors swaps lists_confirmed" every few seconds while PID lives.
+# Writes "seconds_since_start rss_kib lists_alive gl_errors swaps lists_confirmed heap_in_use_kib" every few seconds while PID lives.
 sampler() {
   local pid=$1 start=$2 stats=$3 out=$4 rss t figures
   while kill -0 "$pid" 2>/dev/null; do
@@ -90,7 +90,7 @@ sampler() {
     t=$(awk -v a="$(now)" -v b="$start" 'BEGIN { printf "%.1f", a - b }')
     # One reading of the figures (the program replaces the file while it runs); the figures the
     # program writes as it exits, with its lists gone, end the samples.
-    figures=$(awk '{ v[$1] = $2 } END { if (v["exited"] == 1) print "exited"; else print v["lists_alive"], v["gl_errors"], v["swaps"], v["lists_alive_confirmed"] }' "$stats" 2>/dev/null || true)
+    figures=$(awk '{ v[$1] = $2 } END { if (v["exited"] == 1) print "exited"; else print v["lists_alive"], v["gl_errors"], v["swaps"], v["lists_alive_confirmed"], v["heap_in_use_kib"] }' "$stats" 2>/dev/null || true)
     [[ "$figures" != exited ]] || break
     echo "$t $rss $figures" >> "$out"
     sleep "$sample_every"
@@ -154,13 +154,13 @@ report() {
   # trend over all samples is printed beside.
   local figures
   figures=$(awk -v w="$warmup" -v e="$end" '
-    function lowest(lo, hi,   i, v) {
-      v = rss[lo]
-      for (i = lo + 1; i <= hi; i++) if (rss[i] < v) v = rss[i]
+    function lowest(x, lo, hi,   i, v) {
+      v = x[lo]
+      for (i = lo + 1; i <= hi; i++) if (x[i] < v) v = x[i]
       return v
     }
     (e == "" || $1 <= e + 0) && $1 >= w + 0 && $2 != "" {
-      n++; t[n] = $1; rss[n] = $2
+      n++; t[n] = $1; rss[n] = $2; heap[n] = $7 == "" ? -1 : $7
       if (n == 1 || $2 > max) max = $2
       if ($3 == "" || $6 == "") nolists = 1
       if (n == 1 || $3 + 0 < lmin + 0) lmin = $3
@@ -174,23 +174,24 @@ report() {
       a = 1; while (a < n && t[a + 1] <= t[1] + span) a++
       b = n; while (b > 1 && t[b - 1] >= t[n] - span) b--
       if (a >= b) { a = int(n / 2); b = a + 1 }
-      first = lowest(1, a); last = lowest(b, n)
+      first = lowest(rss, 1, a); last = lowest(rss, b, n)
+      hfirst = lowest(heap, 1, a); hlast = lowest(heap, b, n)
       for (i = 1; i <= n; i++) { st += t[i]; sr += rss[i] }
       mt = st / n; mr = sr / n
       for (i = 1; i <= n; i++) { sxy += (t[i] - mt) * (rss[i] - mr); sxx += (t[i] - mt) ^ 2 }
       trend = sxx > 0 ? sxy / sxx * (t[n] - t[1]) : 0
-      printf "%d %.0f %.0f %d %.1f %.1f %.1f %.1f %.0f %s %s %s %s %d\n", n, first, last, max, t[1], t[a], t[b], t[n], trend, lmin + 0, lmax + 0, cmin + 0, cmax + 0, nolists
+      printf "%d %.0f %.0f %d %.1f %.1f %.1f %.1f %.0f %s %s %s %s %d %d %d\n", n, first, last, max, t[1], t[a], t[b], t[n], trend, lmin + 0, lmax + 0, cmin + 0, cmax + 0, nolists, hfirst, hlast
     }' "$samples")
   if [[ "$figures" == none ]]; then
     verdict 1 "memory:" "too few samples after the ${warmup} s warm-up"
     verdict 1 "display lists:" "too few samples after the ${warmup} s warm-up"
     return
   fi
-  local n first last max t0 ta tb t1 trend lmin lmax cmin cmax nolists
-  read -r n first last max t0 ta tb t1 trend lmin lmax cmin cmax nolists <<< "$figures"
+  local n first last max t0 ta tb t1 trend lmin lmax cmin cmax nolists hfirst hlast
+  read -r n first last max t0 ta tb t1 trend lmin lmax cmin cmax nolists hfirst hlast <<< "$figures"
   local growth=$((last - first))
   verdict "$((growth >= 1024 ? 1 : 0))" "memory:" "$(awk -v f="$first" -v l="$last" -v m="$max" -v g="$growth" \
-    -v t0="$t0" -v ta="$ta" -v tb="$tb" -v t1="$t1" -v n="$n" -v tr="$trend" 'BEGIN { printf "VmRSS after warm-up %.2f MiB (lowest %s-%s s), final %.2f MiB (lowest %s-%s s), max %.2f MiB, growth %+.3f MiB (limit < 1 MiB; trend %+.3f MiB over %d samples)", f / 1024, t0, ta, l / 1024, tb, t1, m / 1024, g / 1024, tr / 1024, n }')"
+    -v t0="$t0" -v ta="$ta" -v tb="$tb" -v t1="$t1" -v n="$n" -v tr="$trend" -v hf="$hfirst" -v hl="$hlast" 'BEGIN { printf "VmRSS after warm-up %.2f MiB (lowest %s-%s s), final %.2f MiB (lowest %s-%s s), max %.2f MiB, growth %+.3f MiB (limit < 1 MiB; trend %+.3f MiB over %d samples)", f / 1024, t0, ta, l / 1024, tb, t1, m / 1024, g / 1024, tr / 1024, n; if (hf >= 0 && hl >= 0) printf "; C heap in use %.2f -> %.2f MiB (%+.3f)", hf / 1024, hl / 1024, (hl - hf) / 1024 }')"
   if [[ "$nolists" == 1 ]]; then
     verdict 1 "display lists:" "not measured (no figures from the preload)"
   else

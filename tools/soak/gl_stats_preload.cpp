@@ -7,6 +7,8 @@
 //     until glDeleteLists removes them or their context is destroyed;
 //   - GL errors: after each real glXSwapBuffers it drains glGetError of the current context, and it
 //     also counts every error code the program's own glGetError calls receive.
+// With them go the C library's heap figures (bytes in use, free bytes the allocator keeps), so that
+// a growing resident size can be told apart from memory still allocated.
 // The figures are written to the file named by ZC_GL_STATS_FILE (a few "key value" lines), at most
 // once a second from the buffer swap and once more when the process exits; each write goes to a
 // temporary file renamed over the old one, so a reader never sees half a file.
@@ -18,6 +20,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -196,6 +199,10 @@ void WriteFigures(bool exiting) {
     add("lists_deleted", State().deleted);
     add("lists_deleted_untracked", State().deletedUnknown);
     add("lists_dropped_with_context", State().droppedWithContext);
+    // The C library's heap, to tell memory still allocated from memory the allocator keeps.
+    const struct mallinfo2 heap = mallinfo2();
+    add("heap_in_use_kib", static_cast<long>((heap.uordblks + heap.hblkhd) / 1024));
+    add("heap_free_kib", static_cast<long>(heap.fordblks / 1024));
 
     const std::string temporary = State().path + ".tmp";
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
