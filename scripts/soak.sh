@@ -131,7 +131,7 @@ verdict() { # CONDITION_STATUS LABEL TEXT
 
 # Figures of one run: the samples up to time END (seconds since start; all when empty).
 report() {
-  local name=$1 samples=$2 stats=$3 crash_ok=$4 crash_text=$5 end=${6:-}
+  local name=$1 samples=$2 stats=$3 crash_ok=$4 crash_text=$5 end=${6:-} frame_record=${7:-}
   echo "$name"
   verdict "$crash_ok" "no crash:" "$crash_text"
 
@@ -160,7 +160,7 @@ report() {
       return v
     }
     (e == "" || $1 <= e + 0) && $1 >= w + 0 && $2 != "" {
-      n++; t[n] = $1; rss[n] = $2; heap[n] = $7 == "" ? -1 : $7
+      n++; t[n] = $1; rss[n] = $2; heap[n] = $7 == "" ? -1 : $7; swaps[n] = $5 + 0
       if (n == 1 || $2 > max) max = $2
       if ($3 == "" || $6 == "") nolists = 1
       if (n == 1 || $3 + 0 < lmin + 0) lmin = $3
@@ -180,17 +180,24 @@ report() {
       mt = st / n; mr = sr / n
       for (i = 1; i <= n; i++) { sxy += (t[i] - mt) * (rss[i] - mr); sxx += (t[i] - mt) ^ 2 }
       trend = sxx > 0 ? sxy / sxx * (t[n] - t[1]) : 0
-      printf "%d %.0f %.0f %d %.1f %.1f %.1f %.1f %.0f %s %s %s %s %d %d %d\n", n, first, last, max, t[1], t[a], t[b], t[n], trend, lmin + 0, lmax + 0, cmin + 0, cmax + 0, nolists, hfirst, hlast
+      printf "%d %.0f %.0f %d %.1f %.1f %.1f %.1f %.0f %s %s %s %s %d %d %d %d %d\n", n, first, last, max, t[1], t[a], t[b], t[n], trend, lmin + 0, lmax + 0, cmin + 0, cmax + 0, nolists, hfirst, hlast, swaps[1], swaps[n]
     }' "$samples")
   if [[ "$figures" == none ]]; then
     verdict 1 "memory:" "too few samples after the ${warmup} s warm-up"
     verdict 1 "display lists:" "too few samples after the ${warmup} s warm-up"
     return
   fi
-  local n first last max t0 ta tb t1 trend lmin lmax cmin cmax nolists hfirst hlast
-  read -r n first last max t0 ta tb t1 trend lmin lmax cmin cmax nolists hfirst hlast <<< "$figures"
-  local growth=$((last - first))
-  verdict "$((growth >= 1024 ? 1 : 0))" "memory:" "$(awk -v f="$first" -v l="$last" -v m="$max" -v g="$growth" \
+  local n first last max t0 ta tb t1 trend lmin lmax cmin cmax nolists hfirst hlast sw1 sw2
+  read -r n first last max t0 ta tb t1 trend lmin lmax cmin cmax nolists hfirst hlast sw1 sw2 <<< "$figures"
+  local growth=$((last - first)) allowance=0
+  if [[ -n "$frame_record" ]]; then
+    # The benchmark keeps every frame's time (8 bytes) for its percentiles, in an array that
+    # doubles as it fills: what that array may have grown by between the two ends is allowed.
+    allowance=$(awk -v a="$sw1" -v b="$sw2" 'function cap(x,  c) { c = 1; while (c < x) c *= 2; return c }
+      BEGIN { printf "%d", 8 * (cap(b) - cap(a)) / 1024 }')
+    echo "  (memory: the benchmark's record of frame times may grow by $(awk -v k="$allowance" 'BEGIN { printf "%.3f", k / 1024 }') MiB between the two ends, $sw1 -> $sw2 frames; allowed beside the limit)"
+  fi
+  verdict "$((growth - allowance >= 1024 ? 1 : 0))" "memory:" "$(awk -v f="$first" -v l="$last" -v m="$max" -v g="$growth" \
     -v t0="$t0" -v ta="$ta" -v tb="$tb" -v t1="$t1" -v n="$n" -v tr="$trend" -v hf="$hfirst" -v hl="$hlast" 'BEGIN { printf "VmRSS after warm-up %.2f MiB (lowest %s-%s s), final %.2f MiB (lowest %s-%s s), max %.2f MiB, growth %+.3f MiB (limit < 1 MiB; trend %+.3f MiB over %d samples)", f / 1024, t0, ta, l / 1024, tb, t1, m / 1024, g / 1024, tr / 1024, n; if (hf >= 0 && hl >= 0) printf "; C heap in use %.2f -> %.2f MiB (%+.3f)", hf / 1024, hl / 1024, (hl - hf) / 1024 }')"
   if [[ "$nolists" == 1 ]]; then
     verdict 1 "display lists:" "not measured (no figures from the preload)"
@@ -249,7 +256,7 @@ if [[ "$bench_status" == 0 ]] && grep -q '^steady state:' "$work/bench-out.txt";
 fi
 sed 's/^/  bench: /' "$work/bench-out.txt"
 report "run 2: zentra-checker --bench --seconds $seconds" "$bench_samples" "$bench_stats" "$crash_ok" \
-  "exit status $bench_status, last sample of the live process at ${last_sample:-?} s"
+  "exit status $bench_status, last sample of the live process at ${last_sample:-?} s" "" frame-record
 
 if [[ "$all_pass" == 1 ]]; then
   echo "soak: PASS"
