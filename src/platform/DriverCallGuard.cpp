@@ -108,23 +108,37 @@ void Describe(int signal, int limitSeconds) {
     }
 }
 
+// Sets the frame's jump point, then runs the call. Returns 0 when the call came back by itself,
+// otherwise the signal that ended it. Kept apart from RunDriverCall so that nothing but this small
+// function's arguments lives across the jump, and those are not used after it.
+int CallFromJumpPoint(Frame* frame, void (*function)(void*), void* data) {
+    const int signal = sigsetjmp(frame->jump, 1);
+    if (signal != 0) {
+        return signal;
+    }
+    t_top = frame;
+    if (frame->timed) {
+        ArmAt(&frame->deadline);
+    }
+    function(data);
+    return 0;
+}
+
 }  // namespace
 
 DriverCall RunDriverCall(void (*function)(void*), void* data, int limitSeconds) {
     if (g_faulted.load()) {
         return DriverCall::kSkipped;
     }
-    if (!MakeTimer()) {
-        // Without a timer a hang cannot be ended, but faults can still be caught.
-        limitSeconds = 0;
-    }
+    // Without a timer a hang cannot be ended, but faults can still be caught.
+    const int limit = MakeTimer() ? limitSeconds : 0;
     Frame frame;
     frame.outer = t_top;
     const bool outermost = frame.outer == nullptr;
     // An inner call ends at its own limit or at the outer call's, whichever comes first.
-    if (limitSeconds > 0) {
+    if (limit > 0) {
         clock_gettime(CLOCK_MONOTONIC, &frame.deadline);
-        frame.deadline.tv_sec += limitSeconds;
+        frame.deadline.tv_sec += limit;
         frame.timed = true;
     }
     if (frame.outer != nullptr && frame.outer->timed &&
@@ -137,16 +151,10 @@ DriverCall RunDriverCall(void (*function)(void*), void* data, int limitSeconds) 
     }
 
     DriverCall result = DriverCall::kCompleted;
-    const int signal = sigsetjmp(frame.jump, 1);
-    if (signal == 0) {
-        t_top = &frame;
-        if (frame.timed) {
-            ArmAt(&frame.deadline);
-        }
-        function(data);
-    } else {
+    const int signal = CallFromJumpPoint(&frame, function, data);
+    if (signal != 0) {
         g_faulted.store(true);
-        Describe(signal, limitSeconds);
+        Describe(signal, limit);
         result = signal == kTimerSignal ? DriverCall::kTimedOut : DriverCall::kFaulted;
     }
     // The outer call's limit goes on (if it has passed, the outer call ends as soon as the timer
