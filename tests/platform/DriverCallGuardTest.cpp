@@ -16,8 +16,10 @@ namespace {
 
 // A write to an unmapped page (not through a null pointer, which the sanitizers would report
 // before the access happens).
+volatile std::uintptr_t g_unmapped = 64;  // read at run time: the compiler cannot see the address
+
 void Fault() {
-    volatile int* page = reinterpret_cast<volatile int*>(static_cast<std::uintptr_t>(64));
+    volatile int* page = reinterpret_cast<volatile int*>(g_unmapped);
     *page = 1;
 }
 
