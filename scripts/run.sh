@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the program and starts it.
+# Everything the set-up and the build print goes to standard error, so that standard output is
+# exactly the program's (`./scripts/run.sh > report.txt` keeps a clean report).
 # Without an X display the program cannot show its windows: the script then says so and prints the
 # check report of this machine, built on a private virtual display (scripts/with-xvfb.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZC_BUILD_TESTS=OFF > /dev/null
-cmake --build build -j "$(nproc)" --target zentra-checker zentra-glprobe
+{
+  scripts/setup.sh
+  # The whole default target: the program, its probe helper and everything `cmake --install build`
+  # installs (manual page, desktop entry, metadata). The test tree is scripts/test.sh's business;
+  # it switches the tests on again in the same build folder.
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZC_BUILD_TESTS=OFF
+  cmake --build build -j "$(nproc)"
+} >&2
 program=build/src/app/zentra-checker
 
 if [[ -n "${DISPLAY:-}" ]]; then

@@ -3,6 +3,7 @@
 #include "check/GlProbeChild.h"
 #include "check/GlProbeRecords.h"
 #include "platform/DebugOutput.h"
+#include "platform/SystemFiles.h"
 
 #include <X11/Xlib.h>
 
@@ -168,7 +169,7 @@ GlProbeFacts RunGlProbeHelper(const std::string& helperPath, int pixelFormatInde
         GlProbeFacts& facts = parsed.facts;
         for (std::optional<std::string>* text : {&facts.vendor, &facts.renderer, &facts.version}) {
             if (*text) {
-                **text = SanitizeUtf8(**text);
+                **text = platform::ToValidUtf8(**text);
             }
         }
         if (facts.currentFormat > facts.formatCount) {

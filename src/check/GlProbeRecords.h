@@ -37,8 +37,4 @@ struct ParsedGlProbe {
 // what came before it is kept but the stream is not complete. Unknown keys are skipped.
 ParsedGlProbe ParseGlProbeRecords(std::string_view stream);
 
-// `text` with every byte sequence that is not valid UTF-8 replaced by U+FFFD, so GL strings can be
-// shown and combined with the UTF-8 report text whatever the driver returned.
-std::string SanitizeUtf8(std::string_view text);
-
 }  // namespace zentra::check

@@ -12,14 +12,7 @@ namespace {
 // "Key:   1234 kB" lines (meminfo, status) as key -> bytes. Lines without a number are skipped.
 std::map<std::string, std::uint64_t> ParseKilobyteLines(std::string_view text) {
     std::map<std::string, std::uint64_t> values;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        const std::string_view line = text.substr(start, end - start);
-        start = end + 1;
+    for (const std::string_view line : SplitLines(text)) {
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos) {
             continue;
@@ -103,14 +96,7 @@ std::optional<std::uint64_t> ParseVmSize(std::string_view status) {
 
 std::optional<std::uint64_t> ParseAddressSpaceLimit(std::string_view text) {
     static constexpr std::string_view kLabel = "Max address space";
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
+    for (std::string_view line : SplitLines(text)) {
         if (line.substr(0, kLabel.size()) != kLabel) {
             continue;
         }

@@ -75,15 +75,7 @@ std::string UnquoteValue(std::string_view raw) {
 
 OsReleaseFields ParseOsRelease(std::string_view text) {
     OsReleaseFields fields;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-
+    for (const std::string_view line : SplitLines(text)) {
         std::size_t pos = 0;
         while (pos < line.size() && IsBlank(line[pos])) {
             ++pos;

@@ -26,14 +26,7 @@ ProcessorInfo ParseCpuInfo(std::string_view text) {
     // The first value of each key. Only the leading part of the file matters; on machines with
     // hundreds of processors the same block repeats for each.
     std::map<std::string, std::string> first;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        const std::string_view line = text.substr(start, end - start);
-        start = end + 1;
+    for (const std::string_view line : SplitLines(text)) {
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos) {
             continue;

@@ -33,6 +33,10 @@ std::optional<std::vector<std::string>> ListDirectory(const std::string& path);
 // The target of a symbolic link, or nothing when the path is not a readable link.
 std::optional<std::string> ReadLinkTarget(const std::string& path);
 
+// The lines of a text as views into it, without their line feeds; a last line without a line feed
+// counts, a line feed at the very end starts no further line. Carriage returns stay in the lines.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
 // Removes trailing line feeds and carriage returns.
 std::string StripTrailingNewlines(std::string text);
 

@@ -115,28 +115,4 @@ TEST(GlProbeRecords, UnknownRecordsAreSkipped) {
     EXPECT_EQ(parsed.facts.currentFormat, 252);
 }
 
-TEST(GlProbeRecords, SanitizeUtf8ReplacesOnlyInvalidSequences) {
-    const std::string r = "\xEF\xBF\xBD";
-    struct Case {
-        std::string in;
-        std::string out;
-    };
-    const std::vector<Case> cases = {
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", "llvmpipe (LLVM 15.0.6, 256 bits)"},
-        {"GDI Generic", "GDI Generic"},
-        {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},  // valid multi-byte text stays
-        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-        {"a\xFF" "b", "a" + r + "b"},
-        {"\x80", r},
-        {"\xE6\x97", r + r},              // cut multi-byte sequence
-        {"\xC0\xAF", r + r},              // overlong
-        {"\xED\xA0\x80", r + r + r},      // surrogate
-        {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
-        {"", ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(SanitizeUtf8(c.in), c.out) << c.in;
-    }
-}
-
 }  // namespace

@@ -23,6 +23,22 @@ namespace {
 
 const std::string kR = "\xEF\xBF\xBD";  // U+FFFD
 
+TEST(SystemFiles, SplitLines) {
+    using Lines = std::vector<std::string_view>;
+    const std::vector<std::pair<std::string, Lines>> cases = {
+        {"", {}},
+        {"one", {"one"}},
+        {"one\n", {"one"}},
+        {"one\ntwo", {"one", "two"}},
+        {"one\n\ntwo\n", {"one", "", "two"}},
+        {"\n", {""}},
+        {"crlf\r\nline\r\n", {"crlf\r", "line\r"}},
+    };
+    for (const auto& [input, expected] : cases) {
+        EXPECT_EQ(SplitLines(input), expected) << input;
+    }
+}
+
 TEST(SystemFiles, ToValidUtf8) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"plain ASCII", "plain ASCII"},
@@ -36,6 +52,10 @@ TEST(SystemFiles, ToValidUtf8) {
         {"ab\xe3\x81", "ab" + kR},                         // sequence cut off at the end
         {"\xe3\x81" "x", kR + "x"},                        // cut off before an ASCII byte
         {"\xf0\x9f\x98", kR},                              // cut-off four-byte form
+        {"\xe6\x97", kR},                                  // cut-off three-byte form alone
+        {"\x80", kR},                                      // a lone continuation byte
+        {"Bad\xfe\xff driver \x80 text", "Bad" + kR + kR + " driver " + kR + " text"},  // a driver's
+        {"", ""},
         {std::string("nul\0inside", 10), std::string("nul\0inside", 10)},
     };
     for (const auto& [input, expected] : cases) {
