@@ -113,9 +113,9 @@ struct Window : public wxEvtHandler {
             return;
         }
         test::X().Focus(t);
-        Pump(100);
+        PumpUntil([&] { return frame->IsActive(); }, 30000);
         test::X().Key(keysym, true);
-        Pump(400);
+        test::DeliverInput();
     }
 };
 
@@ -656,25 +656,27 @@ TEST_F(FrameTest, MenuPromptsInTheMessagePane) {
             Record("no window");
             return;
         }
-        w.view->m_bDrawTest = 0;  // the drawing test writes nothing into the pane now
+        // The drawing test writes nothing into the pane from now on; what it may already have
+        // written ("経過秒数= …") is replaced by the idle prompt, so that the only change left to
+        // wait for is the menu's.
+        w.view->m_bDrawTest = 0;
         wxStatusBar* status = w.frame->GetStatusBar();
+        status->SetStatusText(wxString::FromUTF8("ﾚﾃﾞｨ"), 0);
         test::TopLevel t;
         if (!test::X().FindByTitle(kCaption, &t)) {
             Record("frame not mapped");
             return;
         }
         test::X().Focus(t);
-        Pump(200);
+        PumpUntil([&] { return w.frame->IsActive(); }, 30000);  // the keys must reach the frame
+        // Opening a menu from the keyboard selects its first item, whose prompt the pane shows.
+        const wxString prompt = wxString::FromUTF8("ｱﾌﾟﾘｹｰｼｮﾝを終了し、ﾌｧｲﾙの保存を指示");
         test::X().Key("f", false, true);  // "ﾌｧｲﾙ(&F)"
-        PumpUntil([&] { return status->GetStatusText(0) != wxString::FromUTF8("ﾚﾃﾞｨ"); }, 2000);
-        if (status->GetStatusText(0) == wxString::FromUTF8("ﾚﾃﾞｨ")) {
-            test::X().Key("Down");  // the first item, should the menu open without a selection
-            PumpUntil([&] { return status->GetStatusText(0) != wxString::FromUTF8("ﾚﾃﾞｨ"); }, 2000);
-        }
+        PumpUntil([&] { return status->GetStatusText(0) == prompt; }, 30000);
         Record("menu open: " + status->GetStatusText(0).utf8_string());
         test::X().Key("Escape");
         test::X().Key("Escape");
-        PumpUntil([&] { return status->GetStatusText(0) == wxString::FromUTF8("ﾚﾃﾞｨ"); }, 2000);
+        PumpUntil([&] { return status->GetStatusText(0) == wxString::FromUTF8("ﾚﾃﾞｨ"); }, 30000);
         Record("menu closed: " + status->GetStatusText(0).utf8_string());
     });
     ASSERT_FALSE(r.timedOut) << All(r);

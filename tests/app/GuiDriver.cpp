@@ -4,6 +4,7 @@
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/utils.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -354,6 +355,12 @@ void XSession::HoldCtrl(bool down) {
 
 void XSession::Sync() {
     if (m_display) XSync(m_display, False);
+}
+
+void DeliverInput() {
+    X().Sync();
+    XSync(wxGetX11Display(), False);
+    wxTheApp->Yield(true);
 }
 
 void ScreenCentre(wxWindow* window, int* x, int* y) {

@@ -104,6 +104,12 @@ private:
     std::vector<std::string> m_mapped;
 };
 
+// Returns once the toolkit has handled every input event that the test's connection has sent so far:
+// the server has processed the simulated input, the toolkit's own connection has read the events it
+// caused (a round trip on that connection returns only after them), and the toolkit has dispatched
+// them. A wait for the input itself, never for a time.
+void DeliverInput();
+
 // Screen rectangle centre of a window of the toolkit.
 void ScreenCentre(wxWindow* window, int* x, int* y);
 

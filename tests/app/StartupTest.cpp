@@ -57,13 +57,17 @@ Step Identify() {
     });
 }
 
-// After "描画テスト" the drawing-test window opens; once it is shown, the exit command closes it.
+// After "描画テスト" the drawing-test window opens; once the X server has it mapped and the test's
+// own connection has seen it with its title, the exit command closes it. (Closing it as soon as the
+// toolkit calls it shown raced the test: a window destroyed before its map was read has no title.)
 Step ExitWhenTheFrameIsShown() {
     return test::Do([](wxDialog*) {
         static wxTimer* watch = new wxTimer();  // kept for the life of the child
         watch->Bind(wxEVT_TIMER, [](wxTimerEvent&) {
             wxWindow* top = wxTheApp->GetTopWindow();
-            if (dynamic_cast<wxFrame*>(top) != nullptr && top->IsShown()) {
+            const std::vector<std::string> mapped = test::X().MappedSinceStart();
+            if (dynamic_cast<wxFrame*>(top) != nullptr && top->IsShown() && !mapped.empty() &&
+                mapped.back() == kCaption) {
                 watch->Stop();
                 wxCommandEvent exit(wxEVT_MENU, 57665);
                 wxPostEvent(top, exit);

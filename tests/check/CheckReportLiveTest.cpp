@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace zentra::check {
@@ -101,7 +102,9 @@ TEST(CheckReportLive, ReportNamesTheDisplaysOpenGl) {
     EXPECT_NE(report.find("\r\nGL レンダラー:   | " + direct.renderer + "\r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("\r\nGL バージョン:   | " + direct.version + "\r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("\r\nOpenGL バージョン: "), std::string::npos);
-    EXPECT_NE(report.find("ビデオモード:    | " + *platform::ReadXScreenMode()), std::string::npos) << report;
+    const std::optional<std::string> mode = platform::ReadXScreenMode();
+    ASSERT_TRUE(mode.has_value()) << "the display's screen mode could not be read";
+    EXPECT_NE(report.find("ビデオモード:    | " + *mode), std::string::npos) << report;
     EXPECT_NE(report.find("\r\nOS バージョン:     [△] 未検証のOSです。"), std::string::npos);
     EXPECT_NE(report.find("\r\n特性:            | "), std::string::npos) << report;
     // No context is left current by the build.
