@@ -5,6 +5,9 @@
 #include "app/GuiDriver.h"
 #include "app/ProgramEntry.h"
 
+#include "support/SettingsFolder.h"
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
@@ -35,12 +38,7 @@ using test::Step;
 const char kCaption[] = "Zentra 動作チェックツール";
 
 bool WaitFor(const std::function<bool()>& condition, int seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
+    return test::WaitFor(condition, std::chrono::seconds(seconds));
 }
 
 struct Rgb {
@@ -56,18 +54,8 @@ bool IsBackground(const Rgb& c) {
     return std::abs(c.r - c.g) <= 3 && c.b >= 224 && c.b <= 236 && c.r >= 148 && c.r <= 234;
 }
 
-class DrawingTestStartupTest : public ::testing::Test {
+class DrawingTestStartupTest : public zentra::test::SettingsFolderTest {
 public:
-    void SetUp() override {
-        char pattern[] = "/tmp/zc-drawing.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-    }
-    void TearDown() override {
-        const std::string cmd = "rm -rf '" + root_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
 
     // Starts the program in a child process with the dialogs answered by `scripts`.
     pid_t StartProgram(std::vector<std::vector<Step>> scripts, const std::string& file = std::string()) {
@@ -112,7 +100,6 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    std::string root_;
 };
 
 TEST_F(DrawingTestStartupTest, DrawingTestOpensTheFrameAndItsExitCommandEndsTheProgram) {

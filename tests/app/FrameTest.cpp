@@ -10,6 +10,9 @@
 #include "view/C3DModelView.h"
 #include "view/ViewSnapshot.h"
 
+#include "support/SettingsFolder.h"
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -46,14 +49,8 @@ void Pump(int milliseconds) {
 }
 
 // Runs the toolkit's events until the condition holds (false after `milliseconds`).
-bool PumpUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
-    const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
-    while (!condition()) {
-        if (wxGetLocalTimeMillis() >= end) return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return true;
+bool PumpUntil(const std::function<bool()>& condition, int milliseconds = 30000) {
+    return test::WaitFor(condition, std::chrono::milliseconds(milliseconds), [] { wxTheApp->Yield(true); });
 }
 
 // A drawing-test window as start-up makes it: template, new document, caption, shown.
@@ -193,18 +190,8 @@ void NoAsserts(const test::ChildResult& r) {
     }
 }
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public zentra::test::SettingsFolderTest {
 public:
-    void SetUp() override {
-        char pattern[] = "/tmp/zc-frame.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-    }
-    void TearDown() override {
-        const std::string cmd = "rm -rf '" + root_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
 
     test::ChildResult InChild(const std::function<void()>& body, std::vector<std::vector<Step>> scripts = {}) {
         return test::RunInChild([&] {
@@ -223,7 +210,6 @@ public:
         }, 45);
     }
 
-    std::string root_;
 };
 
 TEST_F(FrameTest, ResourceSetsBuildMenusBarsAndCaption) {

@@ -5,6 +5,8 @@
 #include "app/FileAccess.h"
 #include "app/SettingsStore.h"
 
+#include "support/SettingsFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/debug.h>
@@ -41,13 +43,10 @@ void CollectAssertion(const wxString&, int, const wxString& func, const wxString
     g_assertions.push_back(func.utf8_string() + ": " + cond.utf8_string());
 }
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public zentra::test::SettingsFolderTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zc-settings.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+        zentra::test::SettingsFolderTest::SetUp();
         CZentraChekerUtility::ResetInMemoryState();
         g_assertions.clear();
         previousAssertHandler_ = wxSetAssertHandler(CollectAssertion);
@@ -56,18 +55,13 @@ protected:
         wxSetAssertHandler(previousAssertHandler_);
         EXPECT_EQ(g_assertions, std::vector<std::string>{});
         CZentraChekerUtility::ResetInMemoryState();
-        std::string cmd = "chmod -R u+rwx '" + root_ + "' 2>/dev/null; rm -rf '" + root_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        zentra::test::SettingsFolderTest::TearDown();
     }
 
     std::string Folder() const { return root_ + "/Norrik"; }
     std::string File() const { return Folder() + "/ZentraChecker.conf"; }
 
-    void WriteFile(const std::string& bytes) {
-        mkdir(Folder().c_str(), 0700);
-        std::ofstream out(File(), std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
+    void WriteFile(const std::string& bytes) { Prepare(bytes); }
     std::string ReadFile() const {
         std::ifstream in(File(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -94,7 +88,6 @@ protected:
         return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 07777;
     }
 
-    std::string root_;
     wxAssertHandler_t previousAssertHandler_ = nullptr;
 };
 

@@ -2,6 +2,8 @@
 #include "app/SettingsStore.h"
 #include "app/StandardProfileSettings.h"
 
+#include "support/SettingsFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,28 +12,13 @@
 
 namespace {
 
-class StandardProfileSettingsTest : public ::testing::Test {
+class StandardProfileSettingsTest : public zentra::test::SettingsFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zc-profile.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-    }
-    void TearDown() override {
-        const std::string cmd = "rm -rf '" + root_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
-    void Prepare(const std::string& text) {
-        mkdir((root_ + "/Norrik").c_str(), 0700);
-        std::ofstream(File()) << text;
-    }
-    std::string File() const { return root_ + "/Norrik/ZentraChecker.conf"; }
+    std::string File() const { return SettingsFile(); }
     bool FileExists() const {
         struct stat st {};
         return stat(File().c_str(), &st) == 0;
     }
-    std::string root_;
 };
 
 TEST_F(StandardProfileSettingsTest, LoadsUpToFourEntriesAndThePageCount) {

@@ -4,8 +4,12 @@
 #include "app/FileAccess.h"
 #include "app/GuiDriver.h"
 #include "app/ProgramEntry.h"
+#include "app/ProgramRun.h"
 #include "app/SettingsStore.h"
 #include "check/GlProbe.h"
+
+#include "support/OutputCapture.h"
+#include "support/SettingsFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,22 +90,8 @@ std::vector<Step> Greeting(bool screenshot = false) {
     return steps;
 }
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public zentra::test::SettingsFolderTest {
 public:
-    void SetUp() override {
-        char pattern[] = "/tmp/zc-startup.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-    }
-    void TearDown() override {
-        const std::string cmd = "rm -rf '" + root_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
-    void Prepare(const std::string& bytes) {
-        mkdir((root_ + "/Norrik").c_str(), 0700);
-        std::ofstream(root_ + "/Norrik/ZentraChecker.conf", std::ios::binary) << bytes;
-    }
 
     // Runs the whole program in a child; records "exit N", "mapped <title>" for every top-level
     // window it showed, and "stderr <text>".
@@ -114,10 +105,7 @@ public:
                 Record("file modes not applied");
                 return 3;
             }
-            const int saved = dup(2);
-            const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(fd, 2);
-            close(fd);
+            std::optional<test::OutputCapture> capture(std::in_place, std::string(), errors);
             if (!withDisplay) unsetenv("DISPLAY");
             if (withDisplay) test::X().MappedSinceStart();  // start watching before the program
             test::DialogScript script(std::move(scripts));
@@ -131,10 +119,8 @@ public:
                     if (!t.overrideRedirect) Record("still mapped " + t.title);
                 }
             }
-            std::ifstream in(errors);
-            Record("stderr " + std::string(std::istreambuf_iterator<char>(in), {}));
-            dup2(saved, 2);
-            close(saved);
+            capture.reset();
+            Record("stderr " + test::ReadWholeFile(errors));
             return 0;
         });
     }
@@ -146,7 +132,6 @@ public:
         return out;
     }
 
-    std::string root_;
 };
 
 TEST_F(StartupTest, GreetingThenDialogAndEachAnswer) {
@@ -324,39 +309,18 @@ TEST_F(StartupTest, AnswersBeforeTheToolkitStarts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string out = root_ + "/out.txt", err = root_ + "/err.txt";
-        const test::ChildResult r = test::RunInChild([&] {
+        const test::ProgramRun run = test::RunProgramInChild(root_, c.args, [&] {
             if (c.display == nullptr) {
                 unsetenv("DISPLAY");
             } else if (*c.display != '\0') {
                 setenv("DISPLAY", c.display, 1);
             }
-            std::fflush(nullptr);
-            const int savedOut = dup(1), savedErr = dup(2);
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(o, 1);
-            dup2(e, 2);
-            std::vector<std::string> words{"zentra-checker"};
-            words.insert(words.end(), c.args.begin(), c.args.end());
-            std::vector<char*> argv;
-            for (std::string& w : words) argv.push_back(w.data());
-            argv.push_back(nullptr);
-            const int status = app::RunZentraChecker(static_cast<int>(words.size()), argv.data());
-            std::fflush(nullptr);
-            dup2(savedOut, 1);
-            dup2(savedErr, 2);
-            close(o);
-            close(e);
-            Record("exit " + std::to_string(status));
-            return 0;
         });
-        ASSERT_FALSE(r.timedOut) << All(r);
-        EXPECT_EQ(r.exitStatus, 0) << All(r);
-        EXPECT_TRUE(Has(r, "exit " + std::to_string(c.status))) << All(r);
-        std::ifstream outIn(out), errIn(err);
-        const std::string outText(std::istreambuf_iterator<char>(outIn), {});
-        const std::string errText(std::istreambuf_iterator<char>(errIn), {});
+        ASSERT_FALSE(run.child.timedOut) << All(run.child);
+        EXPECT_EQ(run.child.exitStatus, 0) << All(run.child);
+        EXPECT_EQ(run.status, c.status) << All(run.child);
+        const std::string& outText = run.out;
+        const std::string& errText = run.err;
         EXPECT_EQ(outText.substr(0, c.out.size()), c.out) << outText;
         if (c.out.empty()) {
             EXPECT_EQ(outText, "");
@@ -371,25 +335,10 @@ TEST_F(StartupTest, AnswersBeforeTheToolkitStarts) {
 TEST_F(StartupTest, ReportNamesTheDisplaysRenderer) {
     const zentra::check::GlProbeFacts gl = zentra::check::RunGlProbe(-1);
     ASSERT_TRUE(gl.renderer.has_value());
-    const std::string out = root_ + "/report.txt";
-    const test::ChildResult r = test::RunInChild([&] {
-        std::fflush(nullptr);
-        const int savedOut = dup(1);
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(o, 1);
-        std::string words[] = {"zentra-checker", "--report"};
-        char* argv[] = {words[0].data(), words[1].data(), nullptr};
-        const int status = app::RunZentraChecker(2, argv);
-        std::fflush(nullptr);
-        dup2(savedOut, 1);
-        close(o);
-        Record("exit " + std::to_string(status));
-        return 0;
-    });
-    ASSERT_FALSE(r.timedOut) << All(r);
-    EXPECT_TRUE(Has(r, "exit 0")) << All(r);
-    std::ifstream in(out);
-    const std::string text(std::istreambuf_iterator<char>(in), {});
+    const test::ProgramRun run = test::RunProgramInChild(root_, {"--report"});
+    ASSERT_FALSE(run.child.timedOut) << All(run.child);
+    EXPECT_EQ(run.status, 0) << All(run.child) << run.err;
+    const std::string& text = run.out;
     EXPECT_NE(text.find("\nGL レンダラー:   | " + *gl.renderer + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nGL ベンダー:     | " + *gl.vendor + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nGL バージョン:   | " + *gl.version + "\n"), std::string::npos) << text;

@@ -8,6 +8,8 @@
 #include "check/CAboutDlg.h"
 #include "check/CZentraCheckerDlg.h"
 
+#include "support/SettingsFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -227,23 +229,8 @@ std::vector<std::string> Misplaced(const std::vector<std::string>& records) {
     return out;
 }
 
-class InformationDialogTest : public ::testing::Test {
+class InformationDialogTest : public zentra::test::SettingsFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zc-dialog.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-    }
-    void TearDown() override {
-        const std::string cmd = "rm -rf '" + root_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
-    void Prepare(const std::string& file) {
-        const std::string folder = root_ + "/Norrik";
-        mkdir(folder.c_str(), 0700);
-        std::ofstream(folder + "/ZentraChecker.conf") << file;
-    }
     static int StoredIndex() {
         return app::GetProfileInt("ModelView", "PixelFormatIndex", 12345);
     }
@@ -266,7 +253,6 @@ protected:
         });
     }
 
-    std::string root_;
 };
 
 using test::All;

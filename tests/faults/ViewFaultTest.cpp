@@ -7,6 +7,7 @@
 #include "app/GuiDriver.h"
 #include "app/ProgramEntry.h"
 #include "faults/FaultTestSupport.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -63,13 +64,8 @@ bool FindFrame(test::XSession& x, test::TopLevel* frame) {
     return false;
 }
 
-bool WaitFor(const std::function<bool()>& condition, double seconds) {
-    const double end = test::Now() + seconds;
-    while (!condition()) {
-        if (test::Now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
+bool WaitFor(const std::function<bool()>& condition, int seconds) {
+    return test::WaitFor(condition, std::chrono::seconds(seconds));
 }
 
 TEST(ViewUnderDriverFaults, TheProgramWarnsOnceAndStaysUsable) {

@@ -3,6 +3,8 @@
 // what each way of closing stores, the report built after a choice, and a choice between two GL
 // drivers. Each case runs the toolkit in a child process of its own.
 // GoogleTest comes before the X headers, whose macros (None, Bool, ...) clash with it.
+#include "support/SettingsFolder.h"
+
 #include <gtest/gtest.h>
 
 #include "app/CZentraChekerUtility.h"
@@ -266,18 +268,11 @@ void RecordList(wxDialog* d, const LiveFormats& live, int storedIndex) {
     }
 }
 
-class SelectPixelFormatDialogTest : public ::testing::Test {
+class SelectPixelFormatDialogTest : public zentra::test::SettingsFolderTest {
 protected:
     void SetUp() override {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under scripts/with-xvfb.sh";
-        char pattern[] = "/tmp/zc-pfd.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-    }
-    void TearDown() override {
-        const std::string cmd = "rm -rf '" + root_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        zentra::test::SettingsFolderTest::SetUp();
     }
     void ClearStore() { std::remove((root_ + "/Norrik/ZentraChecker.conf").c_str()); }
 
@@ -328,7 +323,6 @@ protected:
         }, 90);
     }
 
-    std::string root_;
 };
 
 // Value of a record "<prefix><value>".

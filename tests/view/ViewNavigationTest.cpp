@@ -6,6 +6,7 @@
 #include "view/ViewContextMenu.h"
 #include "view/ViewCursors.h"
 #include "view/ViewSnapshot.h"
+#include "support/WaitFor.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -69,16 +70,9 @@ private:
 };
 
 // Runs the toolkit's events until `done` holds (false after the time limit).
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+// The limit only bounds a failure (a loaded machine running the sanitizer build is slow).
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
+    return zentra::test::WaitFor(done, std::chrono::milliseconds(timeoutMs), [] { wxTheApp->Yield(true); });
 }
 void Pump(int ms) {
     PumpUntil([] { return false; }, ms);

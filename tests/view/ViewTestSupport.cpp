@@ -1,6 +1,7 @@
 #include "ViewTestSupport.h"
 
 #include "view/ViewSnapshot.h"
+#include "support/WaitFor.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -135,19 +136,14 @@ wxImage ViewTest::Draw(int count) {
 
 void ViewTest::Resize(int width, int height) {
     m_frame->SetClientSize(width, height);
-    for (int i = 0; i < 200 && (m_view->m_nClientWidth != width || m_view->m_nClientHeight != height); ++i) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const auto pump = [] { wxTheApp->Yield(true); };
+    test::WaitFor([&] { return m_view->m_nClientWidth == width && m_view->m_nClientHeight == height; },
+                  std::chrono::seconds(30), pump);
     // Until the X server has the canvas at the new size too.
-    for (int i = 0; i < 200; ++i) {
+    test::WaitFor([&] {
         const wxImage picture = view::ReadWindowPicture(*m_view);
-        if (picture.IsOk() && picture.GetWidth() == width && picture.GetHeight() == height) {
-            break;
-        }
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+        return picture.IsOk() && picture.GetWidth() == width && picture.GetHeight() == height;
+    }, std::chrono::seconds(30), pump);
 }
 
 wxPoint ViewTest::PixelOf(const C3DVector& model) const {
