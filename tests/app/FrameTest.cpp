@@ -53,6 +53,23 @@ bool PumpUntil(const std::function<bool()>& condition, int milliseconds = 30000)
     return test::WaitFor(condition, std::chrono::milliseconds(milliseconds), [] { wxTheApp->Yield(true); });
 }
 
+// The view of the drawing-test window with its clock running at a quarter of the real speed: the
+// cubes still turn and the seconds still count, but the ten-second drawing test, whose result
+// dialog would open in the middle of whatever a case is doing, cannot end while a case runs on a
+// loaded machine (a case's child is ended after 45 s, the drawing test would end after 40 s).
+class SlowClockView : public C3DModelView {
+public:
+    SlowClockView() : C3DModelView(SlowEnvironment()) {}
+
+private:
+    static view::ViewEnvironment SlowEnvironment() {
+        view::ViewEnvironment environment = view::ViewEnvironment::System();
+        const std::uint32_t start = environment.clock();
+        environment.clock = [real = environment.clock, start] { return start + (real() - start) / 4; };
+        return environment;
+    }
+};
+
 // A drawing-test window as start-up makes it: template, new document, caption, shown.
 struct Window : public wxEvtHandler {
     std::unique_ptr<CSingleDocTemplate> docTemplate;
@@ -65,7 +82,7 @@ struct Window : public wxEvtHandler {
         CZentraChekerUtility::SetDebugMode(debugMode ? 1 : 0);
         docTemplate = std::make_unique<CSingleDocTemplate>(
             debugMode ? res::IDR_MAINFRAME_DEBUG : res::IDR_MAINFRAME,
-            app::RuntimeClasses<C3DModelDoc, CMainFrame, C3DModelView>());
+            app::RuntimeClasses<C3DModelDoc, CMainFrame, SlowClockView>());
         doc = dynamic_cast<C3DModelDoc*>(docTemplate->OpenDocumentFile(wxString()));
         frame = dynamic_cast<CMainFrame*>(docTemplate->GetMainFrame());
         if (frame == nullptr) return;
@@ -399,10 +416,14 @@ std::string ViewState(const C3DModelView& view) {
            " test=" + std::to_string(view.m_bDrawTest);
 }
 
-// Whether the cubes turn: the angle a while apart.
+// Whether the cubes turn: while the animation timer runs, the angle changes (waited for); without
+// the timer it stays.
 std::string Turning(C3DModelView& view) {
     const unsigned before = view.m_nAngle;
-    Pump(400);
+    if (view.AnimationTimerRunning()) {
+        return PumpUntil([&] { return view.m_nAngle != before; }) ? "turning" : "still";
+    }
+    Pump(200);
     return view.m_nAngle != before ? "turning" : "still";
 }
 

@@ -150,9 +150,24 @@ DialogScript::~DialogScript() {
     Unregister();
 }
 
+void DialogScript::AnswerWhenever(std::function<bool(wxDialog*)> matches, std::vector<Step> steps) {
+    m_whenever.emplace_back(std::move(matches), std::move(steps));
+}
+
 int DialogScript::Enter(wxDialog* dialog) {
-    const std::size_t index = m_entered++;
-    m_running.push_back({dialog, index, 0, 0});
+    const std::vector<Step>* steps = nullptr;
+    std::size_t index = 0;
+    for (const auto& [matches, answer] : m_whenever) {
+        if (matches(dialog)) {
+            steps = &answer;
+            break;
+        }
+    }
+    if (steps == nullptr) {
+        index = m_entered++;
+        steps = index < m_scripts.size() ? &m_scripts[index] : nullptr;
+    }
+    m_running.push_back({dialog, steps, index, 0, 0});
     if (!m_ticker) {
         m_ticker = std::make_unique<Ticker>(this);
     }
@@ -179,8 +194,8 @@ void DialogScript::Tick() {
     if (m_running.empty()) return;
     // Only the innermost dialog can act: the ones below it wait in their modal loops.
     Running& top = m_running.back();
-    if (top.index >= m_scripts.size()) return;
-    const std::vector<Step>& steps = m_scripts[top.index];
+    if (top.steps == nullptr) return;
+    const std::vector<Step>& steps = *top.steps;
     if (top.step >= steps.size()) return;
     const std::size_t stepIndex = top.step;
     wxDialog* dialog = top.dialog;
@@ -194,7 +209,9 @@ void DialogScript::Tick() {
                 break;
             }
         }
-    } else if (m_running.size() == depth && ++m_running.back().tries > 150) {
+    } else if (m_running.size() == depth && ++m_running.back().tries > 400) {
+        // About 48 s at one tick each 120 ms: a bound for a step that fails, far beyond what a
+        // loaded machine running the sanitizer build needs.
         Record("script: step " + std::to_string(stepIndex) + " of dialog " +
                std::to_string(top.index) + " never completed");
         m_running.back().step = steps.size();
@@ -269,6 +286,39 @@ std::vector<TopLevel> XSession::MappedTopLevels() {
     XSync(m_display, False);
     XSetErrorHandler(previous);
     return out;
+}
+
+bool XSession::HasFocus(const TopLevel& window) {
+    if (!m_display) return false;
+    auto* previous = XSetErrorHandler(IgnoreXErrors);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    bool inside = false;
+    // Up from the focus window to the root: the top-level is one of its ancestors.
+    while (focus != None && focus != PointerRoot && !inside) {
+        if (focus == window.id) {
+            inside = true;
+            break;
+        }
+        Window root = None, parent = None, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, focus, &root, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        if (parent == root) break;
+        focus = parent;
+    }
+    XSync(m_display, False);
+    XSetErrorHandler(previous);
+    return inside;
+}
+
+std::vector<unsigned long> XSession::PopupIds() {
+    std::vector<unsigned long> ids;
+    for (const TopLevel& t : MappedTopLevels()) {
+        if (t.overrideRedirect) ids.push_back(t.id);
+    }
+    return ids;
 }
 
 bool XSession::FindByTitle(const std::string& title, TopLevel* out) {

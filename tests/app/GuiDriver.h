@@ -45,15 +45,21 @@ public:
     explicit DialogScript(std::vector<std::vector<Step>> scripts);
     ~DialogScript() override;
 
+    // A dialog that may open at any time (one that a timer of the program opens, say) is answered
+    // by `steps` whenever `matches` says it is one; it takes no place in the numbered scripts.
+    void AnswerWhenever(std::function<bool(wxDialog*)> matches, std::vector<Step> steps);
+
     int Enter(wxDialog* dialog) override;
     void Exit(wxDialog* dialog) override;
 
 private:
     class Ticker;
     std::vector<std::vector<Step>> m_scripts;
+    std::vector<std::pair<std::function<bool(wxDialog*)>, std::vector<Step>>> m_whenever;
     struct Running {
         wxDialog* dialog;
-        std::size_t index;
+        const std::vector<Step>* steps;  // nullptr: no script for this dialog
+        std::size_t index;               // its number, for messages
         std::size_t step;
         int tries;
     };
@@ -84,6 +90,11 @@ public:
     // The titles of every top-level window mapped since the session started (override-redirect
     // windows such as menus excluded), in order.
     std::vector<std::string> MappedSinceStart();
+
+    // Whether the keyboard focus is on this top-level window or inside it.
+    bool HasFocus(const TopLevel& window);
+    // The override-redirect windows mapped now (menus, tooltips and the toolkit's own helpers).
+    std::vector<unsigned long> PopupIds();
 
     // A picture of the screen area of a window.
     bool Capture(const TopLevel& window, wxImage* image);

@@ -8,12 +8,14 @@
 #include "app/ProgramEntry.h"
 #include "faults/FaultTestSupport.h"
 #include "support/WaitFor.h"
+#include "view/CDlgResult.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -79,7 +81,6 @@ TEST(ViewUnderDriverFaults, TheProgramWarnsOnceAndStaysUsable) {
         {"access fault while the view reads the driver's strings", "glGetString=segv", true},
         {"the driver hangs while the view reads its strings", "glGetString=hang", true},
         {"access fault while the view makes its context current", "glXMakeCurrent=segv", true},
-        // Early enough for the exit to come before the drawing test's ten seconds are up.
         {"access fault in a later frame's display list", "glCallList=segv@8", true},
         {"no context can be made", "glXCreateNewContext=fail,glXCreateContext=fail", false},
         {"no framebuffer configurations", "glXGetFBConfigs=empty,glXChooseFBConfig=empty", false},
@@ -117,31 +118,52 @@ TEST(ViewUnderDriverFaults, TheProgramWarnsOnceAndStaysUsable) {
                         return;
                     }
                     if (ended) return;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(c.warning ? 500 : 3000));
-                    FindFrame(x, &frame);
-                    x.Raise(frame);
-                    x.Focus(frame);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                    x.Key("o", false, true);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                    x.Key("i");
-                    // The dialog builds its report first (a hanging driver holds the probe for
-                    // its time limit).
-                    WaitFor([&] { return ended || informed; }, 40);
-                    std::this_thread::sleep_for(std::chrono::seconds(1));
-                    if (!FindFrame(x, &frame)) {
-                        test::Record("frame gone");
+                    // Without a warning there is nothing to wait for: the frame is given a moment
+                    // in which a warning that should not come could.
+                    if (!c.warning) std::this_thread::sleep_for(std::chrono::seconds(2));
+                    // Each step waits for what the user would see before the next key: the frame
+                    // alone on the screen with the keyboard focus, then the menu open.
+                    const auto onlyTheFrame = [&] {
+                        int shown = 0;
+                        for (const test::TopLevel& t : x.MappedTopLevels()) shown += !t.overrideRedirect;
+                        return shown == 1;
+                    };
+                    const auto menuItem = [&](const char* menuKey, const char* itemKey) {
+                        if (!WaitFor([&] { return ended || (onlyTheFrame() && FindFrame(x, &frame)); }, 60) ||
+                            ended) {
+                            return false;
+                        }
+                        x.Raise(frame);
+                        x.Focus(frame);
+                        if (!WaitFor([&] { return ended || x.HasFocus(frame); }, 60) || ended) return false;
+                        const std::vector<unsigned long> before = x.PopupIds();
+                        x.Key(menuKey, false, true);
+                        const bool opened = WaitFor([&] {
+                            for (unsigned long id : x.PopupIds()) {
+                                if (std::find(before.begin(), before.end(), id) == before.end()) return true;
+                            }
+                            return ended.load();
+                        }, 60);
+                        if (!opened || ended) return false;
+                        x.Key(itemKey);
+                        return true;
+                    };
+                    if (!menuItem("o", "i")) {
+                        test::Record("no information from the menu");
                         return;
                     }
-                    x.Focus(frame);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                    x.Key("f", false, true);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                    x.Key("x");
+                    // The dialog builds its report first (a hanging driver holds the probe for
+                    // its time limit).
+                    WaitFor([&] { return ended || informed; }, 60);
+                    if (!menuItem("f", "x")) test::Record("no exit from the menu");
                 });
                 int status = 0;
                 {
                     test::DialogScript script(std::move(scripts));
+                    // Frames were drawn before a later fault, so the drawing test's result may
+                    // come up after its ten seconds, whenever the steps above have got to.
+                    script.AnswerWhenever([](wxDialog* d) { return dynamic_cast<CDlgResult*>(d) != nullptr; },
+                                          {test::WaitMapped(), test::TypeKey("Escape")});
                     std::string name = "zentra-checker";
                     char* argv[] = {name.data(), nullptr};
                     status = app::RunZentraChecker(1, argv);
