@@ -7,6 +7,7 @@
 
 #include "support/SettingsFolder.h"
 #include "support/WaitFor.h"
+#include "view/CDlgResult.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,6 @@ bool IsBackground(const Rgb& c) {
 
 class DrawingTestStartupTest : public zentra::test::SettingsFolderTest {
 public:
-
     // Starts the program in a child process with the dialogs answered by `scripts`.
     pid_t StartProgram(std::vector<std::vector<Step>> scripts, const std::string& file = std::string()) {
         const std::string errors = root_ + "/stderr.txt";
@@ -69,6 +69,11 @@ public:
             int status = 0;
             {
                 test::DialogScript script(std::move(scripts));
+                // On a loaded machine the drawing test's ten seconds may be up before the test
+                // has chosen the exit command: its result dialog is then answered with Esc (a new
+                // drawing test), wherever it comes.
+                script.AnswerWhenever([](wxDialog* d) { return dynamic_cast<CDlgResult*>(d) != nullptr; },
+                                      {test::WaitMapped(), test::TypeKey("Escape")});
                 std::string name = "zentra-checker";
                 std::string argument = file;
                 char* argv[] = {name.data(), argument.data(), nullptr};
@@ -179,11 +184,7 @@ TEST_F(DrawingTestStartupTest, DrawingTestOpensTheFrameAndItsExitCommandEndsTheP
         }
 
         // "ﾌｧｲﾙ(&F)" > "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)" from the keyboard: the program ends with status 0.
-        x.Focus(frame);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        x.Key("f", false, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        x.Key("x");
+        EXPECT_TRUE(x.ChooseMenuItem(frame, "f", "x", [] { return false; }, std::chrono::seconds(60)));
         EXPECT_EQ(WaitForExit(pid, 30), 0) << Errors();
         EXPECT_FALSE(x.FindByTitle(kCaption, nullptr));
         // The opened file went to the recent-file list, saved at exit.

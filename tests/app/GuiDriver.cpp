@@ -1,5 +1,7 @@
 #include "app/GuiDriver.h"
 
+#include "support/WaitFor.h"
+
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
@@ -11,6 +13,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -311,6 +314,24 @@ bool XSession::HasFocus(const TopLevel& window) {
     XSync(m_display, False);
     XSetErrorHandler(previous);
     return inside;
+}
+
+bool XSession::ChooseMenuItem(const TopLevel& window, const char* menuKey, const char* itemKey,
+                              const std::function<bool()>& stop, std::chrono::milliseconds limit) {
+    Raise(window);
+    Focus(window);
+    if (!WaitFor([&] { return stop() || HasFocus(window); }, limit) || stop()) return false;
+    const std::vector<unsigned long> before = PopupIds();
+    Key(menuKey, false, true);
+    const bool opened = WaitFor([&] {
+        for (unsigned long id : PopupIds()) {
+            if (std::find(before.begin(), before.end(), id) == before.end()) return true;
+        }
+        return stop();
+    }, limit);
+    if (!opened || stop()) return false;
+    Key(itemKey);
+    return true;
 }
 
 std::vector<unsigned long> XSession::PopupIds() {

@@ -11,6 +11,7 @@
 #include <wx/modalhook.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,6 +99,13 @@ public:
 
     // A picture of the screen area of a window.
     bool Capture(const TopLevel& window, wxImage* image);
+
+    // Chooses an item of a window's menu bar from the keyboard as a user would, each key only once
+    // the user could see its effect: the window raised with the keyboard focus, Alt+menuKey, the
+    // menu's pop-up mapped, then itemKey. False when a step did not come within `limit` or `stop`
+    // said to give up (the program has ended, say). For use from outside the toolkit's thread.
+    bool ChooseMenuItem(const TopLevel& window, const char* menuKey, const char* itemKey,
+                        const std::function<bool()>& stop, std::chrono::milliseconds limit);
 
     // Real input.
     void Raise(const TopLevel& window);

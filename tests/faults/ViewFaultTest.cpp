@@ -15,7 +15,6 @@
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -133,20 +132,8 @@ TEST(ViewUnderDriverFaults, TheProgramWarnsOnceAndStaysUsable) {
                             ended) {
                             return false;
                         }
-                        x.Raise(frame);
-                        x.Focus(frame);
-                        if (!WaitFor([&] { return ended || x.HasFocus(frame); }, 60) || ended) return false;
-                        const std::vector<unsigned long> before = x.PopupIds();
-                        x.Key(menuKey, false, true);
-                        const bool opened = WaitFor([&] {
-                            for (unsigned long id : x.PopupIds()) {
-                                if (std::find(before.begin(), before.end(), id) == before.end()) return true;
-                            }
-                            return ended.load();
-                        }, 60);
-                        if (!opened || ended) return false;
-                        x.Key(itemKey);
-                        return true;
+                        return x.ChooseMenuItem(frame, menuKey, itemKey, [&] { return ended.load(); },
+                                                std::chrono::seconds(60));
                     };
                     if (!menuItem("o", "i")) {
                         test::Record("no information from the menu");
