@@ -4,6 +4,8 @@
 #include "app/CZentraChekerUtility.h"
 #include "app/CommandLine.h"
 #include "check/CheckReport.h"
+#include "check/CheckReportFormat.h"
+#include "check/CheckReportJson.h"
 #include "platform/X11DisplayLoss.h"
 
 #include <wx/init.h>
@@ -33,23 +35,27 @@ std::string ProgramName(const char* argv0) {
 }
 
 // --report: the same report as the information dialog, with the stored settings applied as there,
-// printed to standard output with Unix line ends.
-int PrintCheckReport(const std::string& program) {
-    if (!XDisplayAvailable()) {
+// printed to standard output with Unix line ends; with --json its facts and grades as JSON.
+int PrintCheckReport(const std::string& program, bool json) {
+    CZentraChekerUtility::SetDebugMode(CZentraChekerUtility::ReadDebugModeSetting());
+    zentra::check::CheckFacts facts;
+    if (!zentra::check::GatherThisMachineFacts(facts)) {
         std::fprintf(stderr, "%s: no X display available (DISPLAY is not set or cannot be opened)\n",
                      program.c_str());
         return 2;
     }
-    CZentraChekerUtility::SetDebugMode(CZentraChekerUtility::ReadDebugModeSetting());
-    std::string report;
-    zentra::check::BuildCheckReport(report);
     std::string text;
-    text.reserve(report.size());
-    for (std::size_t i = 0; i < report.size(); ++i) {
-        if (report[i] == '\r' && i + 1 < report.size() && report[i + 1] == '\n') {
-            continue;
+    if (json) {
+        text = zentra::check::FormatCheckReportJson(facts, ZC_VERSION);
+    } else {
+        const std::string report = zentra::check::FormatCheckReport(facts);
+        text.reserve(report.size());
+        for (std::size_t i = 0; i < report.size(); ++i) {
+            if (report[i] == '\r' && i + 1 < report.size() && report[i + 1] == '\n') {
+                continue;
+            }
+            text += report[i];
         }
-        text += report[i];
     }
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -73,7 +79,7 @@ int RunZentraChecker(int argc, char** argv) {
         std::fputs(request.text.c_str(), stderr);
         return 2;
     case CommandLineRequest::Action::Report:
-        return PrintCheckReport(program);
+        return PrintCheckReport(program, request.reportJson);
     case CommandLineRequest::Action::Bench:
     case CommandLineRequest::Action::Run:
         break;
