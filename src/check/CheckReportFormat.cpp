@@ -277,6 +277,9 @@ std::string GlMissingReason(const GlProbeFacts& gl) {
     case GlProbeFailure::kSignal:
         return "プローブがシグナル " + detail + " で終了しました";
     case GlProbeFailure::kHelperFailed:
+        if (gl.failureDetail == 0) {
+            return "プローブの応答が正しくありません";
+        }
         return "プローブが異常終了しました (終了コード " + detail + ")";
     case GlProbeFailure::kNoGlx:
         return "ディスプレイに GLX がありません";

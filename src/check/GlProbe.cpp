@@ -212,7 +212,9 @@ GlProbeFacts FinishGlProbeHelper(RunningGlProbe& run) {
         return facts;
     }
     failed.windowReady = parsed.windowReported ? parsed.facts.windowReady : DisplayAvailable();
-    if (end.known && WIFSIGNALED(end.status)) {
+    if (overflow) {
+        failed.failure = GlProbeFailure::kHelperFailed;  // said far too much: its output is not trusted
+    } else if (end.known && WIFSIGNALED(end.status)) {
         failed.failure = GlProbeFailure::kSignal;
         failed.failureDetail = WTERMSIG(end.status);
     } else if (timedOut || end.killed) {

@@ -14,7 +14,7 @@ enum class GlProbeFailure {
     kHelperMissing,      // the helper program is not installed
     kTimedOut,           // the helper took longer than the time limit
     kSignal,             // the helper ended with signal `failureDetail`
-    kHelperFailed,       // the helper ended with status `failureDetail` or said nothing sensible
+    kHelperFailed,       // the helper ended with status `failureDetail`, or (0) its output was not sound
     kNoGlx,              // the display has no GLX
     kNoPixelFormat,      // no format of the display can draw to a window with OpenGL
     kPixelFormatNotSet,  // format `failureDetail` could not be set on the probe window

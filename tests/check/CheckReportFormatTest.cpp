@@ -572,6 +572,7 @@ TEST(CheckReportFormat, WhyTheOpenGlFactsAreMissing) {
          "OpenGL情報なし:  | プローブ (zentra-glprobe) がインストールされていません", "helper_missing"},
         {GlProbeFailure::kHelperFailed, 1, "OpenGL情報なし:  | プローブが異常終了しました (終了コード 1)",
          "helper_failed"},
+        {GlProbeFailure::kHelperFailed, 0, "OpenGL情報なし:  | プローブの応答が正しくありません", "helper_failed"},
         {GlProbeFailure::kNoPixelFormat, 0,
          "OpenGL情報なし:  | OpenGL で描画できるピクセルフォーマットがありません", "no_pixel_format"},
         {GlProbeFailure::kNoContext, 0, "OpenGL情報なし:  | OpenGL コンテキストを作成できませんでした", "no_context"},
