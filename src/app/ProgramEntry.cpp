@@ -3,9 +3,7 @@
 #include "app/CZentraCheckerApp.h"
 #include "app/CZentraChekerUtility.h"
 #include "app/CommandLine.h"
-#include "check/CheckReport.h"
-#include "check/CheckReportFormat.h"
-#include "check/CheckReportJson.h"
+#include "app/ReportEntry.h"
 #include "platform/X11DisplayLoss.h"
 
 #include <wx/init.h>
@@ -32,33 +30,6 @@ std::string ProgramName(const char* argv0) {
     std::string name = argv0 != nullptr ? argv0 : "zentra-checker";
     const auto slash = name.rfind('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-// --report: the same report as the information dialog, with the stored settings applied as there,
-// printed to standard output with Unix line ends; with --json its facts and grades as JSON.
-int PrintCheckReport(const std::string& program, bool json) {
-    CZentraChekerUtility::SetDebugMode(CZentraChekerUtility::ReadDebugModeSetting());
-    zentra::check::CheckFacts facts;
-    if (!zentra::check::GatherThisMachineFacts(facts)) {
-        std::fprintf(stderr, "%s: no X display available (DISPLAY is not set or cannot be opened)\n",
-                     program.c_str());
-        return 2;
-    }
-    std::string text;
-    if (json) {
-        text = zentra::check::FormatCheckReportJson(facts, ZC_VERSION);
-    } else {
-        const std::string report = zentra::check::FormatCheckReport(facts);
-        text.reserve(report.size());
-        for (std::size_t i = 0; i < report.size(); ++i) {
-            if (report[i] == '\r' && i + 1 < report.size() && report[i + 1] == '\n') {
-                continue;
-            }
-            text += report[i];
-        }
-    }
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace
