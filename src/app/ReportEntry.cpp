@@ -87,8 +87,21 @@ int RunFront(int argc, char** argv) {
     const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const CommandLineRequest request = ParseCommandLine(program, arguments);
-    if (request.action == CommandLineRequest::Action::Report) {
+    switch (request.action) {
+    case CommandLineRequest::Action::Report:
         return PrintCheckReport(program, request.reportJson);
+    case CommandLineRequest::Action::Help:
+        std::fputs(request.text.c_str(), stdout);
+        return 0;
+    case CommandLineRequest::Action::Version:
+        std::printf("zentra-checker %s\n", ZC_VERSION);
+        return 0;
+    case CommandLineRequest::Action::Error:
+        std::fputs(request.text.c_str(), stderr);
+        return 2;
+    case CommandLineRequest::Action::Bench:
+    case CommandLineRequest::Action::Run:
+        break;
     }
     const std::string gui = FindInteractiveProgram();
     if (!gui.empty()) {

@@ -18,8 +18,9 @@ int PrintCheckReport(const std::string& program, bool json);
 // Empty when none is an executable file.
 std::string FindInteractiveProgram();
 
-// The front: --report [--json] is answered here; any other command line is passed unchanged to the
-// interactive program. Returns the exit status (only when the report ran or the exec failed).
+// The front: --report [--json], --help, --version and wrong command lines are answered here, as the
+// interactive program answers them; any other command line is passed unchanged to it. Returns the
+// exit status (only when it answered itself or the exec failed).
 int RunFront(int argc, char** argv);
 
 }  // namespace zentra::app
