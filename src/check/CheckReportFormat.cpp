@@ -289,6 +289,8 @@ std::string GlMissingReason(const GlProbeFacts& gl) {
         return "ピクセルフォーマット " + detail + " を設定できませんでした";
     case GlProbeFailure::kNoContext:
         return "OpenGL コンテキストを作成できませんでした";
+    case GlProbeFailure::kDriverFault:
+        return "OpenGL ドライバが異常終了したか応答しませんでした";
     case GlProbeFailure::kNone:
         break;
     }
@@ -305,6 +307,7 @@ std::string GlMissingCode(const GlProbeFacts& gl) {
     case GlProbeFailure::kNoPixelFormat: return "no_pixel_format";
     case GlProbeFailure::kPixelFormatNotSet: return "pixel_format_not_set";
     case GlProbeFailure::kNoContext: return "no_context";
+    case GlProbeFailure::kDriverFault: return "driver_fault";
     case GlProbeFailure::kNone: break;
     }
     return "no_strings";

@@ -19,6 +19,7 @@ enum class GlProbeFailure {
     kNoPixelFormat,      // no format of the display can draw to a window with OpenGL
     kPixelFormatNotSet,  // format `failureDetail` could not be set on the probe window
     kNoContext,          // no OpenGL context could be created or made current
+    kDriverFault,        // the driver faulted or hung while the probe set up its context
 };
 
 // What the report's OpenGL probe learned: the three GL strings of the probe context, the pixel

@@ -2,6 +2,7 @@
 
 #include "check/GlProbeRecords.h"
 #include "check/PixelFormatRule.h"
+#include "platform/DriverCallGuard.h"
 #include "platform/ExtensionList.h"
 #include "platform/GlxPixelFormats.h"
 #include "platform/GlxWindowTarget.h"
@@ -122,10 +123,14 @@ GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(b
     if (!set) {
         facts.failure = tried > 0 ? GlProbeFailure::kPixelFormatNotSet : GlProbeFailure::kNoPixelFormat;
         facts.failureDetail = tried;
+        if (platform::DriverFaulted()) {
+            facts.failure = GlProbeFailure::kDriverFault;  // not the format's fault
+            facts.failureDetail = 0;
+        }
         return facts;
     }
     if (!target.MakeCurrent()) {
-        facts.failure = GlProbeFailure::kNoContext;
+        facts.failure = platform::DriverFaulted() ? GlProbeFailure::kDriverFault : GlProbeFailure::kNoContext;
         return facts;
     }
     facts.vendor = GlString(GL_VENDOR);

@@ -131,7 +131,7 @@ bool Apply(std::string_view key, std::string_view value, ParsedGlProbe* parsed) 
         return true;
     }
     if (key == "failure" || key == "failuredetail") {
-        const auto v = number(key == "failure" ? static_cast<std::uint64_t>(GlProbeFailure::kNoContext) : 0x7FFFFFFF);
+        const auto v = number(key == "failure" ? static_cast<std::uint64_t>(GlProbeFailure::kDriverFault) : 0x7FFFFFFF);
         if (!v) return false;
         if (key == "failure") {
             f.failure = static_cast<GlProbeFailure>(*v);

@@ -576,6 +576,8 @@ TEST(CheckReportFormat, WhyTheOpenGlFactsAreMissing) {
         {GlProbeFailure::kNoPixelFormat, 0,
          "OpenGL情報なし:  | OpenGL で描画できるピクセルフォーマットがありません", "no_pixel_format"},
         {GlProbeFailure::kNoContext, 0, "OpenGL情報なし:  | OpenGL コンテキストを作成できませんでした", "no_context"},
+        {GlProbeFailure::kDriverFault, 0, "OpenGL情報なし:  | OpenGL ドライバが異常終了したか応答しませんでした",
+         "driver_fault"},
         {GlProbeFailure::kNone, 0, "OpenGL情報なし:  | ドライバが OpenGL の文字列を返しませんでした", "no_strings"},
     };
     for (const Case& c : cases) {

@@ -420,3 +420,52 @@ TEST_F(ReportMachines, NoGpu) {
 
 }  // namespace
 }  // namespace zentra::test
+
+namespace zentra::test {
+namespace {
+
+// A driver that fails while the probe sets up its context: the report says why its OpenGL facts are
+// missing, in the text and in the JSON.
+TEST(ReportWithoutOpenGl, SaysWhy) {
+    if (!GlTestContext::HasDisplay()) GTEST_SKIP() << "no X display (run under scripts/with-xvfb.sh)";
+    struct Case {
+        const char* fault;
+        const char* line;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"glXCreateNewContext=segv", "OpenGL情報なし:  | OpenGL ドライバが異常終了したか応答しませんでした", "driver_fault"},
+        {"glXMakeContextCurrent=fail,glXMakeCurrent=fail", "OpenGL情報なし:  | OpenGL コンテキストを作成できませんでした",
+         "no_context"},
+        {"glGetString=null", "OpenGL情報なし:  | ドライバが OpenGL の文字列を返しませんでした", "no_strings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ScratchFolder scratch;
+        const std::vector<std::pair<std::string, std::string>> env = {
+            {"XDG_CONFIG_HOME", scratch.path() + "/config"},
+            {"LD_PRELOAD", ZC_FAULT_LIBRARY},
+            {"ASAN_OPTIONS", AsanOptionsForPreload()},
+            {"ZC_GL_FAULT", c.fault},
+        };
+        const ProgramRun text = RunProgram(ZC_PROGRAM, {"--report"}, env, 120);
+        ASSERT_FALSE(text.timedOut);
+        EXPECT_EQ(text.exitStatus, 0) << text.err;
+        // In place of the OpenGL block, right after the heading of the system information.
+        EXPECT_NE(text.out.find("=========================== システム情報 ===========================\n\n" +
+                                std::string(c.line) + "\n"),
+                  std::string::npos)
+            << text.out;
+        EXPECT_EQ(text.out.find("OpenGL バージョン:"), std::string::npos);
+        const ProgramRun json = RunProgram(ZC_PROGRAM, {"--report", "--json"}, env, 120);
+        ASSERT_FALSE(json.timedOut);
+        Json parsed;
+        ASSERT_NO_THROW(parsed = Json::parse(json.out)) << json.out;
+        EXPECT_TRUE(parsed["opengl"].is_null());
+        EXPECT_EQ(parsed["opengl_missing_code"], c.code);
+        EXPECT_EQ("OpenGL情報なし:  | " + parsed["opengl_missing_reason"].get<std::string>(), c.line);
+    }
+}
+
+}  // namespace
+}  // namespace zentra::test
