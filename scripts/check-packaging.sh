@@ -22,6 +22,7 @@ version=$("$root/usr/bin/zentra-checker" --version)
 echo "$version"
 [[ "$version" =~ ^zentra-checker\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "unexpected --version output" >&2; exit 1; }
 [[ -x "$root/usr/libexec/zentra-checker/zentra-glprobe" ]] || { echo "zentra-glprobe is not installed" >&2; exit 1; }
+[[ -x "$root/usr/libexec/zentra-checker/zentra-checker-gui" ]] || { echo "zentra-checker-gui is not installed" >&2; exit 1; }
 for size in 16x16 32x32 48x48 64x64 128x128 256x256 scalable; do
   ls "$root/usr/share/icons/hicolor/$size/apps/zentra-checker."* > /dev/null
 done

@@ -81,7 +81,7 @@ void DescribeCommandLine(wxCmdLineParser& parser) {
     parser.AddLongSwitch("bench", "draw the drawing-test scene as fast as possible, print the frame times and exit");
     parser.AddLongOption("seconds", "how long --bench draws (default 10)", wxCMD_LINE_VAL_NUMBER);
     parser.AddLongOption("size", "client size of the --bench view, WxH (default 800x600)");
-    parser.AddLongSwitch("json", "--bench prints one JSON object");
+    parser.AddLongSwitch("json", "--report or --bench prints one JSON object");
     parser.AddLongSwitch("verbose", "generate verbose log messages");
     parser.AddParam("file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
 }
@@ -134,10 +134,6 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
         request.action = CommandLineRequest::Action::Version;
         return request;
     }
-    if (parser.Found("report")) {
-        request.action = CommandLineRequest::Action::Report;
-        return request;
-    }
     const auto usageError = [&](const std::string& reason) {
         request.action = CommandLineRequest::Action::Error;
         request.text = programName + ": " + reason + "\n" + Utf8(usage.BeforeFirst('\n')) + "\n";
@@ -147,6 +143,20 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
     wxString size;
     const bool hasSeconds = parser.Found("seconds", &seconds);
     const bool hasSize = parser.Found("size", &size);
+    if (parser.Found("report")) {
+        if (parser.Found("bench")) {
+            return usageError("--report and --bench cannot be combined");
+        }
+        if (hasSeconds || hasSize) {
+            return usageError("--seconds and --size go with --bench, not --report");
+        }
+        if (parser.GetParamCount() > 0) {
+            return usageError("--report takes no file");
+        }
+        request.action = CommandLineRequest::Action::Report;
+        request.reportJson = parser.Found("json");
+        return request;
+    }
     if (parser.Found("bench")) {
         request.action = CommandLineRequest::Action::Bench;
         if (hasSeconds) {
@@ -163,7 +173,8 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
         return request;
     }
     if (hasSeconds || hasSize || parser.Found("json")) {
-        return usageError("--seconds, --size and --json go with --bench");
+        return usageError(parser.Found("json") && !hasSeconds && !hasSize ? "--json goes with --report or --bench"
+                                                                          : "--seconds, --size and --json go with --bench");
     }
     request.verbose = parser.Found("verbose");
     if (parser.GetParamCount() > 0) {

@@ -3,7 +3,7 @@
 #include "app/CZentraCheckerApp.h"
 #include "app/CZentraChekerUtility.h"
 #include "app/CommandLine.h"
-#include "check/CheckReport.h"
+#include "app/ReportEntry.h"
 #include "platform/X11DisplayLoss.h"
 
 #include <wx/init.h>
@@ -32,29 +32,6 @@ std::string ProgramName(const char* argv0) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// --report: the same report as the information dialog, with the stored settings applied as there,
-// printed to standard output with Unix line ends.
-int PrintCheckReport(const std::string& program) {
-    if (!XDisplayAvailable()) {
-        std::fprintf(stderr, "%s: no X display available (DISPLAY is not set or cannot be opened)\n",
-                     program.c_str());
-        return 2;
-    }
-    CZentraChekerUtility::SetDebugMode(CZentraChekerUtility::ReadDebugModeSetting());
-    std::string report;
-    zentra::check::BuildCheckReport(report);
-    std::string text;
-    text.reserve(report.size());
-    for (std::size_t i = 0; i < report.size(); ++i) {
-        if (report[i] == '\r' && i + 1 < report.size() && report[i + 1] == '\n') {
-            continue;
-        }
-        text += report[i];
-    }
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-}
-
 }  // namespace
 
 int RunZentraChecker(int argc, char** argv) {
@@ -73,7 +50,7 @@ int RunZentraChecker(int argc, char** argv) {
         std::fputs(request.text.c_str(), stderr);
         return 2;
     case CommandLineRequest::Action::Report:
-        return PrintCheckReport(program);
+        return PrintCheckReport(program, request.reportJson);
     case CommandLineRequest::Action::Bench:
     case CommandLineRequest::Action::Run:
         break;

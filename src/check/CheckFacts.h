@@ -1,9 +1,13 @@
 #pragma once
 
 #include "check/GlProbe.h"
+#include "check/GraphicsDevices.h"
+#include "platform/DmiInfo.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace zentra::check {
 
@@ -33,6 +37,28 @@ struct CheckFacts {
     int graphicsMemoryMB = -1;
     std::string boardText;
     std::string biosText;
+
+    // Every PCI display device with its own facts; the one that renders is marked. Empty without
+    // a PCI display device.
+    std::vector<GraphicsDevice> gpus;
+    bool pciListed = false;  // the PCI devices could be listed at all
+
+    // The X screen, when a display is open: size in pixels, depth in bits, and whether a
+    // compositing manager runs.
+    struct Screen {
+        int width = 0;
+        int height = 0;
+        int depth = 0;
+        bool composition = false;
+    };
+    std::optional<Screen> screen;
+
+    // Board and firmware as read (the texts above are formatted from them).
+    std::optional<platform::DmiInfo> dmi;
+
+    // The processor's name and rated clock as read (processorText is formatted from them).
+    std::optional<std::string> processorName;
+    std::optional<int> processorMHz;
 
     // "名称: ..." and/or "クロック: ..." lines, empty when nothing is known; logical processor count.
     std::string processorText;

@@ -4,20 +4,43 @@
 #include "check/CheckReportFormat.h"
 #include "check/GatherCheckFacts.h"
 #include "check/GlProbe.h"
+#include "check/GlProbeChild.h"
+#include "platform/DebugOutput.h"
 #include "platform/XScreenMode.h"
 
 namespace zentra::check {
 
+bool GatherThisMachineFacts(CheckFacts& facts) {
+    const int pixelFormatIndex = CZentraChekerUtility::GetPixelFormatIndex();
+    // The probe helper loads the GL driver, the slowest part: it starts first and runs while this
+    // process reads the screen and the system files.
+    const std::string helper = FindGlProbeHelper();
+    if (helper.empty()) {
+        platform::DebugOutput("zentra-glprobe not found: the OpenGL facts are left out.\n");
+    }
+    RunningGlProbe probe = StartGlProbeHelper(helper, pixelFormatIndex, kGlProbeTimeLimit);
+    CheckSources sources = ThisMachineSources();
+    const std::optional<platform::XScreenFacts> screen = platform::ReadXScreenFacts();
+    if (screen) {
+        sources.screenMode = platform::FormatScreenMode(screen->width, screen->height, screen->depth);
+        sources.screen = CheckFacts::Screen{screen->width, screen->height, screen->depth, screen->compositing};
+    }
+    facts = GatherSystemFacts(sources, pixelFormatIndex);
+    const GlProbeFacts gl = FinishGlProbeHelper(probe);
+    if (!gl.windowReady || !screen) {
+        return false;
+    }
+    AddGlFacts(facts, sources, gl);
+    return true;
+}
+
 int BuildCheckReport(std::string& report) {
     report.clear();
-    const int pixelFormatIndex = CZentraChekerUtility::GetPixelFormatIndex();
-    const GlProbeFacts gl = RunGlProbe(pixelFormatIndex);
-    if (!gl.windowReady) {
+    CheckFacts facts;
+    if (!GatherThisMachineFacts(facts)) {
         return 0;
     }
-    CheckSources sources;
-    sources.screenMode = platform::ReadXScreenMode();
-    report = FormatCheckReport(GatherCheckFacts(sources, pixelFormatIndex, gl));
+    report = FormatCheckReport(facts);
     return 1;
 }
 

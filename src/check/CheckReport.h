@@ -1,5 +1,7 @@
 #pragma once
 
+#include "check/CheckFacts.h"
+
 #include <string>
 
 namespace zentra::check {
@@ -9,5 +11,10 @@ namespace zentra::check {
 // report was built, 0 when no probe window could be prepared (no X display); the report is empty
 // then.
 int BuildCheckReport(std::string& report);
+
+// The facts of the same report, for the JSON form (FormatCheckReportJson). Starts the probe helper
+// first and gathers the other facts while it runs; reads the X display over one connection.
+// False when no X display can be opened (the facts are then of no use).
+bool GatherThisMachineFacts(CheckFacts& facts);
 
 }  // namespace zentra::check

@@ -25,6 +25,12 @@ constexpr std::string_view kGlProblemDriver =
     "                        動作が不安定になるおそれがあります。\r\n"
     "                        WindowsUpdate や メーカーWeb 等から\r\n"
     "                        最新のディスプレイドライバを更新してください。";
+// The same advice on Linux, where drivers come with the distribution's updates.
+constexpr std::string_view kGlProblemDriverLinux =
+    "[△] 問題のある OpenGLドライバです。\r\n"
+    "                        動作が不安定になるおそれがあります。\r\n"
+    "                        ディストリビューションの更新 や メーカーWeb 等から\r\n"
+    "                        最新のディスプレイドライバを更新してください。";
 constexpr std::string_view kGlBelow14 = "[△] 推奨バージョンは1.4以上です。 (%s)";
 constexpr std::string_view kGlGood = "[○] 推奨バージョンです。          (%s)";
 constexpr std::string_view kGlRecommended = "[◎] 推奨バージョンです。          (%s)";
@@ -38,13 +44,16 @@ constexpr std::string_view kMemoryRecommended = "[◎] 推奨以上です。    
 constexpr std::string_view kPhysicalMemoryLow = "[△] 推奨物理メモリは512M以上です。(%dMB)";
 constexpr std::string_view kPhysicalMemoryGood = "[○] 推奨以上です。                (%dMB)";
 
-// Line formats.
+// A PCI display device that a software rasterizer leaves unused; continues line C.
+constexpr std::string_view kUnusedDevice = "\r\n                        %s のドライバが使われていません。";
+
+// Labels of the graded lines; each line is the separator, its label and its text.
 constexpr std::string_view kHeader = "========================== チェックレポート ========================";
-constexpr std::string_view kLineOs = "\r\nOS バージョン:     %s (%s)";
-constexpr std::string_view kLineGlVersion = "\r\nOpenGL バージョン: %s";
-constexpr std::string_view kLineBoard = "\r\nグラフィックボード:%s";
-constexpr std::string_view kLineGraphicsMemory = "\r\nグラフィックメモリ:%s";
-constexpr std::string_view kLinePhysicalMemory = "\r\n搭載物理メモリ:    %s";
+constexpr std::string_view kLabelOs = "OS バージョン:     ";
+constexpr std::string_view kLabelGlVersion = "OpenGL バージョン: ";
+constexpr std::string_view kLabelBoard = "グラフィックボード:";
+constexpr std::string_view kLabelGraphicsMemory = "グラフィックメモリ:";
+constexpr std::string_view kLabelPhysicalMemory = "搭載物理メモリ:    ";
 
 constexpr std::string_view kSystemHeading =
     "\r\n\r\n=========================== システム情報 ===========================";
@@ -52,6 +61,7 @@ constexpr std::string_view kGlHeading = "\r\n-- OpenGLドライバ情報 -------
 constexpr std::string_view kGlVendor = "GL ベンダー:     | %s";
 constexpr std::string_view kGlRenderer = "GL レンダラー:   | %s";
 constexpr std::string_view kGlVersion = "GL バージョン:   | %s";
+constexpr std::string_view kGlMissing = "OpenGL情報なし:  | %s";
 constexpr std::string_view kPixelFormat = "特性:            | %sRGBA %d/%d/%d/%d, Z深度 %d";
 constexpr std::string_view kGenericFormat = "汎用  ";
 constexpr std::string_view kPixelFormatIndex = "インデックス :   | %d of %d";
@@ -93,22 +103,19 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-bool GlStringsValid(const GlProbeFacts& gl) { return gl.vendor && gl.renderer && gl.version; }
-
 std::string_view BoardMark(const GlProbeFacts& gl) {
     if (GlStringsValid(gl) && StartsWith(*gl.vendor, "NVIDIA")) {
         return kBoardNvidia;
     }
-    if (GlStringsValid(gl) && StartsWith(*gl.vendor, "ATI")) {
+    if (GlStringsValid(gl) && IsAtiVendor(*gl.vendor, *gl.renderer)) {
         return kBoardAti;
     }
     return kBoardOther;
 }
 
-std::string GlVersionMark(const GlProbeFacts& gl) {
-    const bool windowsGeneric = *gl.vendor == "Microsoft Corporation" && *gl.renderer == "GDI Generic";
-    if (windowsGeneric || IsMesaSoftwareRenderer(*gl.renderer)) {
-        return std::string(kGlProblemDriver);
+std::string GlVersionMark(const GlProbeFacts& gl, bool windows) {
+    if (IsSoftwareRenderer(gl)) {
+        return std::string(windows ? kGlProblemDriver : kGlProblemDriverLinux);
     }
     const double value = GlVersionNumber(*gl.version);
     const std::string text = GlVersionNumberText(*gl.version);
@@ -195,12 +202,6 @@ std::string GlVersionNumberText(std::string_view version) {
     return text;
 }
 
-bool IsMesaSoftwareRenderer(std::string_view renderer) {
-    return renderer.find("llvmpipe") != std::string_view::npos ||
-           renderer.find("softpipe") != std::string_view::npos ||
-           renderer.find("swrast") != std::string_view::npos || StartsWith(renderer, "Software Rasterizer");
-}
-
 std::string OsMark(const CheckFacts& facts) {
     if (!facts.isWindows) {
         return std::string(kOsNotVerified);
@@ -239,30 +240,95 @@ std::string FormatProcessorText(const std::optional<std::string>& name, std::opt
     return text;
 }
 
+std::vector<GradedLine> GradeCheckFacts(const CheckFacts& facts) {
+    const GlProbeFacts& gl = facts.gl;
+    std::vector<GradedLine> lines;
+    lines.push_back({"os", kLabelOs, OsMark(facts) + " (" + Clean(facts.osName) + ")"});
+    if (GlStringsValid(gl)) {
+        lines.push_back({"opengl", kLabelGlVersion, GlVersionMark(gl, facts.isWindows)});
+    }
+    lines.push_back({"board", kLabelBoard, std::string(BoardMark(gl))});
+    if (facts.graphicsMemoryMB > 0) {
+        const std::string mb = Number(facts.graphicsMemoryMB);
+        lines.push_back({"graphics_memory", kLabelGraphicsMemory,
+                         FillFormat(facts.graphicsMemoryMB < 512 ? kGraphicsMemoryLow : kMemoryRecommended, {mb})});
+    }
+    const std::uint64_t total = facts.totalPhysicalMB;
+    const std::string_view mark =
+        total < 512 ? kPhysicalMemoryLow : (total < 2048 ? kPhysicalMemoryGood : kMemoryRecommended);
+    lines.push_back({"physical_memory", kLabelPhysicalMemory, FillFormat(mark, {Number(total)})});
+    return lines;
+}
+
+std::optional<std::string> UnusedDisplayDeviceName(const CheckFacts& facts) {
+    if (!DisplayDeviceUnused(IsSoftwareRenderer(facts.gl), facts.gpus.size())) {
+        return std::nullopt;
+    }
+    return facts.gpus.front().name;
+}
+
+std::string GlMissingReason(const GlProbeFacts& gl) {
+    const std::string detail = Number(gl.failureDetail);
+    switch (gl.failure) {
+    case GlProbeFailure::kHelperMissing:
+        return "プローブ (zentra-glprobe) がインストールされていません";
+    case GlProbeFailure::kTimedOut:
+        return "プローブが " + Number(static_cast<int>(kGlProbeTimeLimitSeconds)) + " 秒以内に終わりませんでした";
+    case GlProbeFailure::kSignal:
+        return "プローブがシグナル " + detail + " で終了しました";
+    case GlProbeFailure::kHelperFailed:
+        if (gl.failureDetail == 0) {
+            return "プローブの応答が正しくありません";
+        }
+        return "プローブが異常終了しました (終了コード " + detail + ")";
+    case GlProbeFailure::kNoGlx:
+        return "ディスプレイに GLX がありません";
+    case GlProbeFailure::kNoPixelFormat:
+        return "OpenGL で描画できるピクセルフォーマットがありません";
+    case GlProbeFailure::kPixelFormatNotSet:
+        return "ピクセルフォーマット " + detail + " を設定できませんでした";
+    case GlProbeFailure::kNoContext:
+        return "OpenGL コンテキストを作成できませんでした";
+    case GlProbeFailure::kDriverFault:
+        return "OpenGL ドライバが異常終了したか応答しませんでした";
+    case GlProbeFailure::kNone:
+        break;
+    }
+    return "ドライバが OpenGL の文字列を返しませんでした";
+}
+
+std::string GlMissingCode(const GlProbeFacts& gl) {
+    switch (gl.failure) {
+    case GlProbeFailure::kHelperMissing: return "helper_missing";
+    case GlProbeFailure::kTimedOut: return "timed_out";
+    case GlProbeFailure::kSignal: return "signal";
+    case GlProbeFailure::kHelperFailed: return "helper_failed";
+    case GlProbeFailure::kNoGlx: return "no_glx";
+    case GlProbeFailure::kNoPixelFormat: return "no_pixel_format";
+    case GlProbeFailure::kPixelFormatNotSet: return "pixel_format_not_set";
+    case GlProbeFailure::kNoContext: return "no_context";
+    case GlProbeFailure::kDriverFault: return "driver_fault";
+    case GlProbeFailure::kNone: break;
+    }
+    return "no_strings";
+}
+
 std::string FormatCheckReport(const CheckFacts& facts) {
     const GlProbeFacts& gl = facts.gl;
     const bool glValid = GlStringsValid(gl);
-    const std::string osName = Clean(facts.osName);
     std::string report;
 
     // Graded half.
     report += kHeader;
-    report += FillFormat(kLineOs, {OsMark(facts), osName});
-    if (glValid) {
-        report += FillFormat(kLineGlVersion, {GlVersionMark(gl)});
-    }
-    report += FillFormat(kLineBoard, {BoardMark(gl)});
-    if (facts.graphicsMemoryMB > 0) {
-        const std::string mb = Number(facts.graphicsMemoryMB);
-        report += FillFormat(kLineGraphicsMemory,
-                             {FillFormat(facts.graphicsMemoryMB < 512 ? kGraphicsMemoryLow : kMemoryRecommended, {mb})});
-    }
-    {
-        const std::uint64_t total = facts.totalPhysicalMB;
-        const std::string mb = Number(total);
-        const std::string_view mark =
-            total < 512 ? kPhysicalMemoryLow : (total < 2048 ? kPhysicalMemoryGood : kMemoryRecommended);
-        report += FillFormat(kLinePhysicalMemory, {FillFormat(mark, {mb})});
+    for (const GradedLine& line : GradeCheckFacts(facts)) {
+        report += kSeparator;
+        report += line.label;
+        report += line.text;
+        if (line.item == "board") {
+            if (const std::optional<std::string> unused = UnusedDisplayDeviceName(facts)) {
+                report += FillFormat(kUnusedDevice, {Clean(*unused)});
+            }
+        }
     }
 
     // System information.
@@ -276,6 +342,10 @@ std::string FormatCheckReport(const CheckFacts& facts) {
         report += FillFormat(kGlRenderer, {Clean(*gl.renderer)});
         report += kSeparator;
         report += FillFormat(kGlVersion, {Clean(*gl.version)});
+    } else {
+        report += kSeparator;
+        report += kSeparator;
+        report += FillFormat(kGlMissing, {GlMissingReason(gl)});
     }
     if (gl.formatCount > 0) {
         report += kSeparator;
@@ -291,7 +361,7 @@ std::string FormatCheckReport(const CheckFacts& facts) {
 
     report += kOsHeading;
     report += kSeparator;
-    report += FillFormat(kOsName, {osName});
+    report += FillFormat(kOsName, {Clean(facts.osName)});
     if (facts.isWindows && facts.osMajor == 6 && (facts.osMinor == 0 || facts.osMinor == 1)) {
         report += facts.compositionOn ? kAeroOn : kAeroOff;
     }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "check/CheckFacts.h"
+#include "check/GraphicsDevices.h"
 
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zentra::check {
 
@@ -24,10 +26,22 @@ std::string OsMark(const CheckFacts& facts);
 std::string GlVersionNumberText(std::string_view version);
 double GlVersionNumber(std::string_view version);
 
-// True for Mesa's software rasterizers, which play the part of the operating system's generic
-// OpenGL: a renderer string containing "llvmpipe" or "softpipe" (Gallium, also when layered, as in
-// "zink (llvmpipe ...)"), "swrast", or starting with "Software Rasterizer" (Mesa's classic swrast).
-bool IsMesaSoftwareRenderer(std::string_view renderer);
+// One graded line of the report: its item ("os", "opengl", "board", "graphics_memory",
+// "physical_memory"), its label and its text (the mark text and its arguments), in report order.
+struct GradedLine {
+    std::string item;
+    std::string_view label;
+    std::string text;
+};
+std::vector<GradedLine> GradeCheckFacts(const CheckFacts& facts);
+
+// The name of the PCI display device left unused while a software rasterizer draws (the first
+// device); nothing when no such device is idle.
+std::optional<std::string> UnusedDisplayDeviceName(const CheckFacts& facts);
+
+// Why the GL strings are missing, in the report's words, and as a short code for scripts.
+std::string GlMissingReason(const GlProbeFacts& gl);
+std::string GlMissingCode(const GlProbeFacts& gl);
 
 // The processor lines of the system information: "名称:" with the name as given (leading spaces
 // kept) and "クロック:" with the clock, each only when known; empty when neither is.

@@ -55,25 +55,35 @@ std::string OwnDirectory() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// Waits for the child to end until `deadline`, then kills it; always reaps it. True when it
-// ended by itself with status 0.
-bool ReapChild(pid_t pid, Clock::time_point deadline) {
+// How the helper ended.
+struct ChildEnd {
+    bool killed = false;  // still running at the deadline: killed by us
+    int status = 0;       // waitpid status, when not killed
+    bool known = false;   // the status was read
+};
+
+// Waits for the child to end until `deadline`, then kills it; always reaps it.
+ChildEnd ReapChild(pid_t pid, Clock::time_point deadline) {
+    ChildEnd end;
     int status = 0;
     for (;;) {
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) {
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            end.status = status;
+            end.known = true;
+            return end;
         }
         if (done < 0 && errno != EINTR) {
-            return false;  // already reaped by someone else
+            return end;  // already reaped by someone else
         }
         if (Clock::now() >= deadline) {
             kill(pid, SIGKILL);
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
-            return false;
+            end.killed = true;
+            return end;
         }
-        usleep(5000);
+        usleep(2000);
     }
 }
 
@@ -97,14 +107,18 @@ std::string FindGlProbeHelper() {
     return {};
 }
 
-GlProbeFacts RunGlProbeHelper(const std::string& helperPath, int pixelFormatIndex,
-                              std::chrono::milliseconds timeLimit) {
-    const Clock::time_point deadline = Clock::now() + timeLimit;
-    GlProbeFacts failed;
+RunningGlProbe StartGlProbeHelper(const std::string& helperPath, int pixelFormatIndex,
+                                  std::chrono::milliseconds timeLimit) {
+    RunningGlProbe run;
+    run.deadline = Clock::now() + timeLimit;
     int pipeFds[2] = {-1, -1};
-    if (helperPath.empty() || pipe2(pipeFds, O_CLOEXEC) != 0) {
-        failed.windowReady = DisplayAvailable();
-        return failed;
+    if (helperPath.empty()) {
+        run.startFailure = GlProbeFailure::kHelperMissing;
+        return run;
+    }
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        run.startFailure = GlProbeFailure::kHelperFailed;
+        return run;
     }
 
     posix_spawn_file_actions_t actions;
@@ -121,27 +135,44 @@ GlProbeFacts RunGlProbeHelper(const std::string& helperPath, int pixelFormatInde
     close(pipeFds[1]);
     if (spawnError != 0) {
         close(pipeFds[0]);
+        run.startFailure = GlProbeFailure::kHelperMissing;
+        return run;
+    }
+    run.pid = pid;
+    run.readFd = pipeFds[0];
+    return run;
+}
+
+GlProbeFacts FinishGlProbeHelper(RunningGlProbe& run) {
+    GlProbeFacts failed;
+    if (run.pid <= 0) {
         failed.windowReady = DisplayAvailable();
+        failed.failure = run.startFailure;
         return failed;
     }
-
     std::string stream;
     bool overflow = false;
+    bool timedOut = false;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(run.deadline - Clock::now()).count();
         if (left <= 0) {
+            timedOut = true;
             break;
         }
-        pollfd waitFor{pipeFds[0], POLLIN, 0};
+        pollfd waitFor{run.readFd, POLLIN, 0};
         const int ready = poll(&waitFor, 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR) {
             continue;
         }
-        if (ready <= 0) {
+        if (ready == 0) {
+            timedOut = true;
+            break;
+        }
+        if (ready < 0) {
             break;
         }
         char buffer[8192];
-        const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
+        const ssize_t got = read(run.readFd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -154,17 +185,19 @@ GlProbeFacts RunGlProbeHelper(const std::string& helperPath, int pixelFormatInde
             break;
         }
     }
-    close(pipeFds[0]);
+    close(run.readFd);
+    run.readFd = -1;
     ParsedGlProbe parsed = ParseGlProbeRecords(overflow ? std::string_view() : std::string_view(stream));
     // A helper that has said everything gets a moment to end by itself; one that stopped short,
     // what is left of the time limit; one that wrote too much, nothing.
-    Clock::time_point reapBy = deadline;
+    Clock::time_point reapBy = run.deadline;
     if (overflow) {
         reapBy = Clock::now();
     } else if (parsed.complete) {
-        reapBy = std::min(deadline, Clock::now() + std::chrono::seconds(1));
+        reapBy = std::min(run.deadline, Clock::now() + std::chrono::seconds(1));
     }
-    ReapChild(pid, reapBy);
+    const ChildEnd end = ReapChild(run.pid, reapBy);
+    run.pid = -1;
     if (parsed.complete) {
         GlProbeFacts& facts = parsed.facts;
         for (std::optional<std::string>* text : {&facts.vendor, &facts.renderer, &facts.version}) {
@@ -180,7 +213,24 @@ GlProbeFacts RunGlProbeHelper(const std::string& helperPath, int pixelFormatInde
         return facts;
     }
     failed.windowReady = parsed.windowReported ? parsed.facts.windowReady : DisplayAvailable();
+    if (overflow) {
+        failed.failure = GlProbeFailure::kHelperFailed;  // said far too much: its output is not trusted
+    } else if (end.known && WIFSIGNALED(end.status)) {
+        failed.failure = GlProbeFailure::kSignal;
+        failed.failureDetail = WTERMSIG(end.status);
+    } else if (timedOut || end.killed) {
+        failed.failure = GlProbeFailure::kTimedOut;
+    } else {
+        failed.failure = GlProbeFailure::kHelperFailed;
+        failed.failureDetail = end.known && WIFEXITED(end.status) ? WEXITSTATUS(end.status) : 0;
+    }
     return failed;
+}
+
+GlProbeFacts RunGlProbeHelper(const std::string& helperPath, int pixelFormatIndex,
+                              std::chrono::milliseconds timeLimit) {
+    RunningGlProbe run = StartGlProbeHelper(helperPath, pixelFormatIndex, timeLimit);
+    return FinishGlProbeHelper(run);
 }
 
 GlProbeFacts RunGlProbe(int pixelFormatIndex) {

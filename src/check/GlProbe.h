@@ -8,6 +8,20 @@
 
 namespace zentra::check {
 
+// Why a probe has no GL facts.
+enum class GlProbeFailure {
+    kNone,
+    kHelperMissing,      // the helper program is not installed
+    kTimedOut,           // the helper took longer than the time limit
+    kSignal,             // the helper ended with signal `failureDetail`
+    kHelperFailed,       // the helper ended with status `failureDetail`, or (0) its output was not sound
+    kNoGlx,              // the display has no GLX
+    kNoPixelFormat,      // no format of the display can draw to a window with OpenGL
+    kPixelFormatNotSet,  // format `failureDetail` could not be set on the probe window
+    kNoContext,          // no OpenGL context could be created or made current
+    kDriverFault,        // the driver faulted or hung while the probe set up its context
+};
+
 // What the report's OpenGL probe learned: the three GL strings of the probe context, the pixel
 // format it got, and what the GL driver says of its adapter's memory.
 struct GlProbeFacts {
@@ -24,11 +38,17 @@ struct GlProbeFacts {
     std::optional<std::uint64_t> adapterMemoryBytes;
     unsigned pciVendorId = 0;
     unsigned pciDeviceId = 0;
+    // Why the GL strings are missing, when the probe knows.
+    GlProbeFailure failure = GlProbeFailure::kNone;
+    int failureDetail = 0;
 };
 
 // Opens the probe with the pixel format the selection rule picks for the stored index, reads the
 // facts and closes it again, leaving no GL context current. A driver that crashes or hangs during
 // the probe costs only the GL facts.
 GlProbeFacts RunGlProbe(int pixelFormatIndex);
+
+// The probe's time limit in seconds (the report names it when a probe runs out of time).
+constexpr int kGlProbeTimeLimitSeconds = 10;
 
 }  // namespace zentra::check

@@ -2,6 +2,7 @@
 
 #include "check/GlProbeRecords.h"
 #include "check/PixelFormatRule.h"
+#include "platform/DriverCallGuard.h"
 #include "platform/ExtensionList.h"
 #include "platform/GlxPixelFormats.h"
 #include "platform/GlxWindowTarget.h"
@@ -95,10 +96,17 @@ GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(b
         Display* display;
         ~CloseDisplay() { XCloseDisplay(display); }
     } closeDisplay{display};
+    int glxError = 0;
+    int glxEvent = 0;
+    if (!glXQueryExtension(display, &glxError, &glxEvent)) {
+        facts.failure = GlProbeFailure::kNoGlx;
+        return facts;
+    }
     // The display driver's formats and, on a hardware display, the software rasterizer's after them.
     std::unique_ptr<platform::GlxPixelFormats> formats =
         platform::GlxPixelFormats::Attach(display, DefaultScreen(display));
     if (!formats) {
+        facts.failure = GlProbeFailure::kNoPixelFormat;
         return facts;
     }
     platform::GlxWindowTarget target(*formats);
@@ -106,21 +114,34 @@ GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(b
     request.flags = ZC_REQUESTED_FLAGS;
     request.targetIsWindow = true;
     request.storedIndex = pixelFormatIndex;
+    int tried = 0;
     const bool set = ChooseAndSetPixelFormat(formats->Descriptors(), request,
                                              [&](int number, const PixelFormatDescriptor&) {
+                                                 tried = number;
                                                  return target.SetPixelFormat(number);
                                              });
-    if (set && target.MakeCurrent()) {
-        facts.vendor = GlString(GL_VENDOR);
-        facts.renderer = GlString(GL_RENDERER);
-        facts.version = GlString(GL_VERSION);
-        // The current context's format, described; the count is the highest format number.
-        facts.currentFormat = target.GetPixelFormat();
-        facts.formatCount = formats->Count();
-        facts.descriptor = formats->Format(facts.currentFormat)->descriptor;
-        ReadAdapterFacts(&facts);
-        target.ReleaseCurrent();
+    if (!set) {
+        facts.failure = tried > 0 ? GlProbeFailure::kPixelFormatNotSet : GlProbeFailure::kNoPixelFormat;
+        facts.failureDetail = tried;
+        if (platform::DriverFaulted()) {
+            facts.failure = GlProbeFailure::kDriverFault;  // not the format's fault
+            facts.failureDetail = 0;
+        }
+        return facts;
     }
+    if (!target.MakeCurrent()) {
+        facts.failure = platform::DriverFaulted() ? GlProbeFailure::kDriverFault : GlProbeFailure::kNoContext;
+        return facts;
+    }
+    facts.vendor = GlString(GL_VENDOR);
+    facts.renderer = GlString(GL_RENDERER);
+    facts.version = GlString(GL_VERSION);
+    // The current context's format, described; the count is the highest format number.
+    facts.currentFormat = target.GetPixelFormat();
+    facts.formatCount = formats->Count();
+    facts.descriptor = formats->Format(facts.currentFormat)->descriptor;
+    ReadAdapterFacts(&facts);
+    target.ReleaseCurrent();
     return facts;
 }
 

@@ -27,12 +27,26 @@ int RunGlProbeChild(int argc, char** argv);
 GlProbeFacts RunGlProbeHelper(const std::string& helperPath, int pixelFormatIndex,
                               std::chrono::milliseconds timeLimit);
 
+// A helper started by StartGlProbeHelper and not yet finished. The caller gathers other facts
+// while the helper runs, then calls FinishGlProbeHelper exactly once.
+struct RunningGlProbe {
+    int pid = -1;     // -1 when the helper could not be started
+    int readFd = -1;  // the read end of the helper's standard output
+    std::chrono::steady_clock::time_point deadline;
+    GlProbeFailure startFailure = GlProbeFailure::kNone;
+};
+RunningGlProbe StartGlProbeHelper(const std::string& helperPath, int pixelFormatIndex,
+                                  std::chrono::milliseconds timeLimit);
+// Reads the helper's facts until its end or the deadline, kills it after the deadline, reaps it.
+// Without GL facts, `failure` says why: the helper missing, timed out, ended by a signal, failed.
+GlProbeFacts FinishGlProbeHelper(RunningGlProbe& run);
+
 // Where RunGlProbe looks for the helper: "zentra-glprobe" beside the running program, then
 // ../libexec/zentra-checker/ relative to it (the installed layout), then the build tree's copy.
 // Empty when none is an executable file.
 std::string FindGlProbeHelper();
 
 // Time limit of RunGlProbe.
-constexpr std::chrono::milliseconds kGlProbeTimeLimit{10000};
+constexpr std::chrono::milliseconds kGlProbeTimeLimit{kGlProbeTimeLimitSeconds * 1000};
 
 }  // namespace zentra::check

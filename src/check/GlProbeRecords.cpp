@@ -130,6 +130,16 @@ bool Apply(std::string_view key, std::string_view value, ParsedGlProbe* parsed) 
         f.adapterMemoryBytes = *v;
         return true;
     }
+    if (key == "failure" || key == "failuredetail") {
+        const auto v = number(key == "failure" ? static_cast<std::uint64_t>(GlProbeFailure::kDriverFault) : 0x7FFFFFFF);
+        if (!v) return false;
+        if (key == "failure") {
+            f.failure = static_cast<GlProbeFailure>(*v);
+        } else {
+            f.failureDetail = static_cast<int>(*v);
+        }
+        return true;
+    }
     if (key == "pcivendor" || key == "pcidevice") {
         const auto v = number(0xFFFF);
         if (!v) return false;
@@ -167,6 +177,10 @@ std::string FormatGlProbeFactRecords(const GlProbeFacts& facts) {
     if (facts.adapterMemoryBytes) out += FormatGlProbeRecord("memory", std::to_string(*facts.adapterMemoryBytes));
     if (facts.pciVendorId != 0) out += FormatGlProbeRecord("pcivendor", std::to_string(facts.pciVendorId));
     if (facts.pciDeviceId != 0) out += FormatGlProbeRecord("pcidevice", std::to_string(facts.pciDeviceId));
+    if (facts.failure != GlProbeFailure::kNone) {
+        out += FormatGlProbeRecord("failure", std::to_string(static_cast<int>(facts.failure)));
+        if (facts.failureDetail > 0) out += FormatGlProbeRecord("failuredetail", std::to_string(facts.failureDetail));
+    }
     out += FormatGlProbeRecord("end", "");
     return out;
 }

@@ -15,51 +15,69 @@ void AddText(WmiObject& object, const char* name, const std::optional<std::strin
 
 }  // namespace
 
-std::optional<std::vector<WmiObject>> GatherVideoControllers(const InventorySources& sources) {
-    const std::optional<std::vector<platform::PciDisplayDevice>> devices =
-        platform::ReadPciDisplayDevices(sources.root);
-    if (!devices && !sources.screenMode) {
+std::optional<std::vector<GraphicsDevice>> GatherGraphicsDevices(const InventorySources& sources) {
+    const std::optional<std::vector<platform::PciDisplayDevice>> pci = platform::ReadPciDisplayDevices(sources.root);
+    if (!pci) {
         return std::nullopt;
     }
-    std::vector<WmiObject> objects;
-    if (devices) {
-        for (const platform::PciDisplayDevice& device : *devices) {
-            WmiObject object;
-            AddText(object, "Name",
-                    platform::LookupPciDeviceName(device.vendorId, device.deviceId, sources.pciIdsPath));
-            std::optional<std::uint64_t> ram = device.vramBytes;
-            if (!ram && sources.gl != nullptr && sources.gl->adapterMemoryBytes &&
-                sources.gl->pciVendorId == device.vendorId && sources.gl->pciDeviceId == device.deviceId) {
-                ram = sources.gl->adapterMemoryBytes;
+    std::vector<GraphicsDevice> devices;
+    for (const platform::PciDisplayDevice& device : *pci) {
+        GraphicsDevice gpu;
+        gpu.name = platform::LookupPciDeviceName(device.vendorId, device.deviceId, sources.pciIdsPath);
+        gpu.vendorId = device.vendorId;
+        gpu.deviceId = device.deviceId;
+        if (device.driverName) {
+            std::string driver = *device.driverName;
+            if (device.driverVersion && !device.driverVersion->empty()) {
+                driver += " " + *device.driverVersion;
             }
-            if (ram) {
-                object.push_back({"AdapterRAM", *ram});
-            }
-            if (device.driverName) {
-                std::string driver = *device.driverName;
-                if (device.driverVersion && !device.driverVersion->empty()) {
-                    driver += " " + *device.driverVersion;
-                }
-                AddText(object, "DriverVersion", driver);
-            }
-            // The X screen is driven by one adapter; which one the X server does not say, so the
-            // first display device (the boot display in most machines) carries the mode.
-            if (objects.empty()) {
-                AddText(object, "VideoModeDescription", sources.screenMode);
-            }
-            objects.push_back(std::move(object));
+            gpu.driver = driver;
         }
+        gpu.memoryBytes = device.vramBytes;
+        devices.push_back(std::move(gpu));
     }
-    if (objects.empty() && sources.screenMode) {
-        WmiObject object;
-        AddText(object, "VideoModeDescription", sources.screenMode);
+    if (sources.gl != nullptr) {
+        AttributeGlMemory(devices, *sources.gl);
+        MarkRenderingDevice(devices, *sources.gl);
+    }
+    return devices;
+}
+
+std::optional<std::vector<WmiObject>> VideoControllerObjects(const std::optional<std::vector<GraphicsDevice>>& devices,
+                                                             const std::optional<std::string>& screenMode) {
+    if (!devices && !screenMode) {
+        return std::nullopt;
+    }
+    WmiObject object;
+    if (devices && !devices->empty()) {
+        // The device that renders, else the first (the boot display in most machines). Only this
+        // one is described: a property of another device must not appear under its name.
+        const GraphicsDevice* described = &devices->front();
+        for (const GraphicsDevice& device : *devices) {
+            if (device.renders) {
+                described = &device;
+                break;
+            }
+        }
+        AddText(object, "Name", described->name);
+        if (described->memoryBytes) {
+            object.push_back({"AdapterRAM", *described->memoryBytes});
+        }
+        AddText(object, "DriverVersion", described->driver);
+    }
+    AddText(object, "VideoModeDescription", screenMode);
+    std::vector<WmiObject> objects;
+    if (!object.empty()) {
         objects.push_back(std::move(object));
     }
     return objects;
 }
 
-std::optional<std::vector<WmiObject>> GatherBaseBoards(const InventorySources& sources) {
-    const std::optional<platform::DmiInfo> dmi = platform::ReadDmiInfo(sources.root);
+std::optional<std::vector<WmiObject>> GatherVideoControllers(const InventorySources& sources) {
+    return VideoControllerObjects(GatherGraphicsDevices(sources), sources.screenMode);
+}
+
+std::optional<std::vector<WmiObject>> BaseBoardObjects(const std::optional<platform::DmiInfo>& dmi) {
     if (!dmi) {
         return std::nullopt;
     }
@@ -70,8 +88,7 @@ std::optional<std::vector<WmiObject>> GatherBaseBoards(const InventorySources& s
     return std::vector<WmiObject>{board};
 }
 
-std::optional<std::vector<WmiObject>> GatherBios(const InventorySources& sources) {
-    const std::optional<platform::DmiInfo> dmi = platform::ReadDmiInfo(sources.root);
+std::optional<std::vector<WmiObject>> BiosObjects(const std::optional<platform::DmiInfo>& dmi) {
     if (!dmi) {
         return std::nullopt;
     }
@@ -80,6 +97,22 @@ std::optional<std::vector<WmiObject>> GatherBios(const InventorySources& sources
     AddText(bios, "Version", dmi->biosVersion);
     AddText(bios, "Name", dmi->biosDate);
     return std::vector<WmiObject>{bios};
+}
+
+std::optional<std::vector<WmiObject>> GatherBaseBoards(const InventorySources& sources) {
+    return BaseBoardObjects(platform::ReadDmiInfo(sources.root));
+}
+
+std::optional<std::vector<WmiObject>> GatherBios(const InventorySources& sources) {
+    return BiosObjects(platform::ReadDmiInfo(sources.root));
+}
+
+int ReadWmiSection(int kind, const std::optional<std::vector<WmiObject>>& objects, std::string& sectionText,
+                   int* graphicsMemory, bool withHeading) {
+    if (!objects || (kind != WMI_BIOS && kind != WMI_VIDEO_CONTROLLER && kind != WMI_BASE_BOARD)) {
+        return 0;
+    }
+    return FormatWmiSection(kind, *objects, sectionText, graphicsMemory, withHeading);
 }
 
 int ReadWmiSection(int kind, std::string& sectionText, int* graphicsMemory, bool withHeading,
@@ -98,10 +131,7 @@ int ReadWmiSection(int kind, std::string& sectionText, int* graphicsMemory, bool
     default:
         return 0;
     }
-    if (!objects) {
-        return 0;
-    }
-    return FormatWmiSection(kind, *objects, sectionText, graphicsMemory, withHeading);
+    return ReadWmiSection(kind, objects, sectionText, graphicsMemory, withHeading);
 }
 
 }  // namespace zentra::check

@@ -4,6 +4,7 @@
 set(ZC_CHECK_REPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CheckReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CheckReportFormat.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CheckReportJson.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GatherCheckFacts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HardwareInventory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinuxOsNames.cpp
@@ -13,4 +14,8 @@ set(ZC_CHECK_REPORT_SOURCES
 
 add_library(zentra_check STATIC ${ZC_CHECK_REPORT_SOURCES})
 target_include_directories(zentra_check PUBLIC ${PROJECT_SOURCE_DIR}/src)
+# JSON output of the report: nlohmann's header-only library keeps keys in insertion order and
+# writes valid UTF-8.
+find_package(nlohmann_json 3 REQUIRED)
 target_link_libraries(zentra_check PUBLIC zentra_platform zentra_check_gl zentra_settings)
+target_link_libraries(zentra_check PRIVATE nlohmann_json::nlohmann_json)

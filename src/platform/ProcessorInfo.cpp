@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <limits>
 #include <map>
 
@@ -118,20 +119,72 @@ unsigned CountCpuList(std::string_view list) {
     return static_cast<unsigned>(count);
 }
 
+std::optional<int> ClockFromModelName(std::string_view name) {
+    const std::size_t at = name.rfind('@');
+    if (at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string_view rest = TrimBlanks(name.substr(at + 1));
+    // Whole and fractional digits, read as decimals so that "3.60" is exactly 3600 MHz.
+    std::uint64_t whole = 0;
+    std::size_t i = 0;
+    while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && whole < 1000000) {
+        whole = whole * 10 + static_cast<std::uint64_t>(rest[i] - '0');
+        ++i;
+    }
+    if (i == 0) {
+        return std::nullopt;
+    }
+    std::uint64_t fraction = 0;
+    std::uint64_t scale = 1;
+    if (i < rest.size() && rest[i] == '.') {
+        ++i;
+        while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') {
+            if (scale < 1000000) {
+                fraction = fraction * 10 + static_cast<std::uint64_t>(rest[i] - '0');
+                scale *= 10;
+            }
+            ++i;
+        }
+    }
+    std::string_view unit = TrimBlanks(rest.substr(i));
+    std::uint64_t factor = 0;
+    if (unit.substr(0, 3) == "GHz") {
+        factor = 1000;
+    } else if (unit.substr(0, 3) == "MHz") {
+        factor = 1;
+    } else {
+        return std::nullopt;
+    }
+    const std::uint64_t mhz = whole * factor + fraction * factor / scale;
+    if (mhz == 0 || mhz > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+        return std::nullopt;
+    }
+    return static_cast<int>(mhz);
+}
+
 ProcessorInfo ReadProcessorInfo(const std::string& root) {
     ProcessorInfo info;
     if (std::optional<std::string> cpuinfo = ReadSystemFile(UnderRoot(root, "/proc/cpuinfo"))) {
         info = ParseCpuInfo(*cpuinfo);
     }
-    if (!info.megahertz) {
-        if (std::optional<std::string> khz =
-                ReadValueFile(UnderRoot(root, "/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"))) {
-            long long value = 0;
-            const auto [next, ec] = std::from_chars(khz->data(), khz->data() + khz->size(), value);
-            if (ec == std::errc() && value >= 1000 && value / 1000 <= std::numeric_limits<int>::max()) {
-                info.megahertz = static_cast<int>(value / 1000);
-            }
+    // The rated clock: cpufreq's maximum where the kernel has cpufreq, else the figure of the model
+    // name ("... @ 3.60GHz"), else the momentary "cpu MHz" (which moves with frequency scaling).
+    std::optional<int> rated;
+    if (std::optional<std::string> khz =
+            ReadValueFile(UnderRoot(root, "/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"))) {
+        long long value = 0;
+        const auto [next, ec] = std::from_chars(khz->data(), khz->data() + khz->size(), value);
+        if (ec == std::errc() && next == khz->data() + khz->size() && value >= 1000 &&
+            value / 1000 <= std::numeric_limits<int>::max()) {
+            rated = static_cast<int>(value / 1000);
         }
+    }
+    if (!rated && info.name) {
+        rated = ClockFromModelName(*info.name);
+    }
+    if (rated) {
+        info.megahertz = rated;
     }
     if (std::optional<std::string> online = ReadValueFile(UnderRoot(root, "/sys/devices/system/cpu/online"))) {
         info.count = CountCpuList(*online);

@@ -23,8 +23,13 @@ ProcessorInfo ParseCpuInfo(std::string_view text);
 // Counts the processors of a kernel cpu list such as "0-3,6,8-9"; 0 when it is malformed.
 unsigned CountCpuList(std::string_view list);
 
-// Reads <root>/proc/cpuinfo and <root>/sys/devices/system/cpu/online. A clock missing from cpuinfo
-// (most ARM kernels) comes from cpu0's cpufreq maximum when the kernel has cpufreq.
+// The clock a model name states after its "@": "Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz" gives
+// 3200, "... @ 800MHz" 800; nothing without such a figure.
+std::optional<int> ClockFromModelName(std::string_view name);
+
+// Reads <root>/proc/cpuinfo and <root>/sys/devices/system/cpu/online. The clock is the rated one:
+// cpu0's cpufreq maximum (cpuinfo_max_freq) where the kernel has cpufreq, else the model name's
+// figure, else cpuinfo's momentary "cpu MHz".
 ProcessorInfo ReadProcessorInfo(const std::string& root);
 
 }  // namespace zentra::platform

@@ -1,5 +1,7 @@
 #include "platform/XScreenMode.h"
 
+#include "platform/X11Composition.h"
+
 #include <X11/Xlib.h>
 
 #include <cstdint>
@@ -11,6 +13,21 @@ std::string FormatScreenMode(int width, int height, int depth) {
     const int bits = depth < 0 ? 0 : (depth > 63 ? 63 : depth);
     const std::uint64_t colors = std::uint64_t{1} << bits;
     return std::to_string(width) + " x " + std::to_string(height) + " x " + std::to_string(colors) + " colors";
+}
+
+std::optional<XScreenFacts> ReadXScreenFacts() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return std::nullopt;
+    }
+    const int screen = DefaultScreen(display);
+    XScreenFacts facts;
+    facts.width = DisplayWidth(display, screen);
+    facts.height = DisplayHeight(display, screen);
+    facts.depth = DefaultDepth(display, screen);
+    facts.compositing = CompositingManagerRunning(display, screen);
+    XCloseDisplay(display);
+    return facts;
 }
 
 std::optional<std::string> ReadXScreenMode() {

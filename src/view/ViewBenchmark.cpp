@@ -1,5 +1,6 @@
 #include "view/ViewBenchmark.h"
 
+#include "check/GraphicsDevices.h"
 #include "platform/DriverCallGuard.h"
 #include "platform/PciDisplayDevices.h"
 #include "view/C3DModelView.h"
@@ -47,7 +48,7 @@ std::string JsonString(const std::string& text) {
 }  // namespace
 
 std::string BenchWarning(const BenchResult& result) {
-    if (!result.softwareRasterizer || result.pciDisplayDevices == 0) {
+    if (!check::DisplayDeviceUnused(result.softwareRasterizer, static_cast<std::size_t>(result.pciDisplayDevices))) {
         return std::string();
     }
     std::string text = "warning: OpenGL is drawn by a software rasterizer (" + result.renderer +

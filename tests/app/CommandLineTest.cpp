@@ -27,7 +27,7 @@ TEST(CommandLineTest, EachArgumentListGivesItsRequest) {
         {{"--", "--version"}, Action::Run, "--version", false, ""},
         {{"--version"}, Action::Version, "", false, ""},
         {{"--report"}, Action::Report, "", false, ""},
-        {{"--report", "a.stl"}, Action::Report, "", false, ""},
+        {{"--report", "a.stl"}, Action::Error, "", false, "zentra-checker: --report takes no file\n"},
         {{"--help"}, Action::Help, "", false, "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--json] [--verbose] [file]\n"},
         {{"-h"}, Action::Help, "", false, "Usage: zentra-checker"},
         {{"--bogus"}, Action::Error, "", false,
@@ -99,6 +99,37 @@ TEST(CommandLineTest, BenchOptions) {
             EXPECT_EQ(r.bench.json, c.json);
         } else {
             EXPECT_EQ(r.text.rfind("zentra-checker: " + c.error, 0), 0u) << r.text;
+            EXPECT_EQ(std::count(r.text.begin(), r.text.end(), '\n'), 2) << r.text;
+        }
+    }
+}
+
+// --report and its one option: --json; everything of --bench and a file are usage errors.
+TEST(CommandLineTest, ReportOptions) {
+    const struct {
+        std::vector<std::string> args;
+        Action action;
+        bool json;
+        std::string error;  // the reason line of an error
+    } cases[] = {
+        {{"--report"}, Action::Report, false, ""},
+        {{"--report", "--json"}, Action::Report, true, ""},
+        {{"--json", "--report"}, Action::Report, true, ""},
+        {{"--report", "--seconds", "5"}, Action::Error, false, "--seconds and --size go with --bench, not --report"},
+        {{"--report", "--size", "800x600"}, Action::Error, false, "--seconds and --size go with --bench, not --report"},
+        {{"--report", "--json", "a.stl"}, Action::Error, false, "--report takes no file"},
+        {{"--report", "--bench"}, Action::Error, false, "--report and --bench cannot be combined"},
+        {{"--json"}, Action::Error, false, "--json goes with --report or --bench"},
+        {{"--json", "a.stl"}, Action::Error, false, "--json goes with --report or --bench"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const CommandLineRequest r = ParseCommandLine("zentra-checker", c.args);
+        EXPECT_EQ(r.action, c.action) << r.text;
+        if (c.action == Action::Report) {
+            EXPECT_EQ(r.reportJson, c.json);
+        } else {
+            EXPECT_EQ(r.text.rfind("zentra-checker: " + c.error + "\n", 0), 0u) << r.text;
             EXPECT_EQ(std::count(r.text.begin(), r.text.end(), '\n'), 2) << r.text;
         }
     }

@@ -127,7 +127,7 @@ TEST(CheckReportFormat, LinuxSoftwareRendererGoldenText) {
         "\r\nOS バージョン:     [△] 未検証のOSです。 (Debian GNU/Linux 12 (bookworm))"
         "\r\nOpenGL バージョン: [△] 問題のある OpenGLドライバです。\r\n"
         "                        動作が不安定になるおそれがあります。\r\n"
-        "                        WindowsUpdate や メーカーWeb 等から\r\n"
+        "                        ディストリビューションの更新 や メーカーWeb 等から\r\n"
         "                        最新のディスプレイドライバを更新してください。"
         "\r\nグラフィックボード:[△] 推奨以外のグラフィックボードです。"
         "\r\n搭載物理メモリ:    [○] 推奨以上です。                (2047MB)"
@@ -241,7 +241,13 @@ struct GlCase {
     const char* expectedBoardLine;
 };
 
+// On Linux the advice names the distribution's updates.
 constexpr const char* kProblemDriverLine =
+    "OpenGL バージョン: [△] 問題のある OpenGLドライバです。\r\n"
+    "                        動作が不安定になるおそれがあります。\r\n"
+    "                        ディストリビューションの更新 や メーカーWeb 等から\r\n"
+    "                        最新のディスプレイドライバを更新してください。";
+constexpr const char* kProblemDriverLineWindows =
     "OpenGL バージョン: [△] 問題のある OpenGLドライバです。\r\n"
     "                        動作が不安定になるおそれがあります。\r\n"
     "                        WindowsUpdate や メーカーWeb 等から\r\n"
@@ -287,7 +293,24 @@ TEST(CheckReportFormat, GlVersionAndBoardGrades) {
         {"ATI Technologies Inc.", "Radeon HD 5870", "4.1.10750 Compatibility Profile Context",
          "OpenGL バージョン: [◎] 推奨バージョンです。          (4.1)", kAtiBoard},
         {"Ati", "Radeon", "2.1", "OpenGL バージョン: [◎] 推奨バージョンです。          (2.1)", kOtherBoard},
-        {"AMD", "Radeon RX 580", "4.6", "OpenGL バージョン: [◎] 推奨バージョンです。          (4.6)", kOtherBoard},
+        // Linux names of the ATI row: AMD's own driver and Mesa's radeonsi and r600.
+        {"AMD", "Radeon RX 580", "4.6", "OpenGL バージョン: [◎] 推奨バージョンです。          (4.6)", kAtiBoard},
+        {"Advanced Micro Devices, Inc.", "AMD Radeon RX 6800", "4.6.14756 Compatibility Profile Context",
+         "OpenGL バージョン: [◎] 推奨バージョンです。          (4.6)", kAtiBoard},
+        {"X.Org", "AMD Radeon RX 6800 (navi21, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)",
+         "4.6 (Compatibility Profile) Mesa 22.3.6", "OpenGL バージョン: [◎] 推奨バージョンです。          (4.6)",
+         kAtiBoard},
+        {"X.Org", "Gallium 0.4 on AMD TAHITI", "3.0 Mesa 10.1.3",
+         "OpenGL バージョン: [◎] 推奨バージョンです。          (3.)", kAtiBoard},
+        {"X.Org", "Radeon HD 6450 (CAICOS, DRM 2.50.0, 6.1.0, LLVM 15.0.6)", "3.3 Mesa 22.3.6",
+         "OpenGL バージョン: [◎] 推奨バージョンです。          (3.3)", kAtiBoard},
+        // "X.Org" alone, or with another maker's renderer, is no ATI board; nor "AMD" inside a word.
+        {"X.Org", "NV136", "4.3 (Compatibility Profile) Mesa 22.3.6",
+         "OpenGL バージョン: [◎] 推奨バージョンです。          (4.3)", kOtherBoard},
+        {"X.Org", "GAMDEV 1", "4.3", "OpenGL バージョン: [◎] 推奨バージョンです。          (4.3)", kOtherBoard},
+        {"AMD Inc.", "Radeon", "4.6", "OpenGL バージョン: [◎] 推奨バージョンです。          (4.6)", kOtherBoard},
+        {"Intel", "Mesa Intel(R) Arc(tm) A770 Graphics (DG2)", "4.6 (Compatibility Profile) Mesa 23.2",
+         "OpenGL バージョン: [◎] 推奨バージョンです。          (4.6)", kOtherBoard},
     };
     for (const GlCase& c : cases) {
         SCOPED_TRACE(std::string(c.vendor) + " / " + c.renderer + " / " + c.version);
@@ -327,8 +350,9 @@ TEST(CheckReportFormat, MissingGlStringsLeaveOutVersionAndDriverBlock) {
         EXPECT_EQ(LineStartingWith(report, "グラフィックボード:"), kOtherBoard);
         // Straight from the header's OS line to the board line.
         EXPECT_NE(report.find(" (" + f.osName + ")\r\n" + kOtherBoard + "\r\n"), std::string::npos) << report;
-        // The system information goes straight on to the (empty) video section.
-        EXPECT_NE(report.find("=========================== システム情報 ===========================\r\n\r\n\r\n-- OS情報"),
+        // In place of the driver block, one line says why; then the (empty) video section.
+        EXPECT_NE(report.find("=========================== システム情報 ===========================\r\n\r\n"
+                              "OpenGL情報なし:  | ドライバが OpenGL の文字列を返しませんでした\r\n\r\n\r\n-- OS情報"),
                   std::string::npos)
             << report;
     }
@@ -506,6 +530,75 @@ TEST(CheckReportFormat, BrokenUtf8InFactsIsReplaced) {
 TEST(CheckReportFormat, FillFormatPadsAndOrders) {
     EXPECT_EQ(FillFormat("%4d|%d|%s|%%", {"7", "12345", "x"}), "   7|12345|x|%");
     EXPECT_EQ(FillFormat("%4d", {"123456"}), "123456");
+}
+
+}  // namespace
+}  // namespace zentra::check
+
+namespace zentra::check {
+namespace {
+
+TEST(CheckReportFormat, ProblemDriverAdviceFollowsTheSystem) {
+    for (const bool windows : {true, false}) {
+        SCOPED_TRACE(windows ? "Windows" : "Linux");
+        CheckFacts f;
+        f.isWindows = windows;
+        f.osMajor = 6;
+        f.osMinor = 1;
+        f.gl.vendor = windows ? "Microsoft Corporation" : "Mesa";
+        f.gl.renderer = windows ? "GDI Generic" : "llvmpipe (LLVM 15.0.6, 256 bits)";
+        f.gl.version = "1.1.0";
+        const std::string report = FormatCheckReport(f);
+        EXPECT_NE(report.find(std::string("\r\n") + (windows ? kProblemDriverLineWindows : kProblemDriverLine) + "\r\n"),
+                  std::string::npos)
+            << report;
+    }
+}
+
+TEST(CheckReportFormat, WhyTheOpenGlFactsAreMissing) {
+    struct Case {
+        GlProbeFailure failure;
+        int detail;
+        const char* line;
+        const char* code;
+    };
+    const std::vector<Case> cases = {
+        {GlProbeFailure::kTimedOut, 0, "OpenGL情報なし:  | プローブが 10 秒以内に終わりませんでした", "timed_out"},
+        {GlProbeFailure::kSignal, 11, "OpenGL情報なし:  | プローブがシグナル 11 で終了しました", "signal"},
+        {GlProbeFailure::kNoGlx, 0, "OpenGL情報なし:  | ディスプレイに GLX がありません", "no_glx"},
+        {GlProbeFailure::kPixelFormatNotSet, 7, "OpenGL情報なし:  | ピクセルフォーマット 7 を設定できませんでした",
+         "pixel_format_not_set"},
+        {GlProbeFailure::kHelperMissing, 0,
+         "OpenGL情報なし:  | プローブ (zentra-glprobe) がインストールされていません", "helper_missing"},
+        {GlProbeFailure::kHelperFailed, 1, "OpenGL情報なし:  | プローブが異常終了しました (終了コード 1)",
+         "helper_failed"},
+        {GlProbeFailure::kHelperFailed, 0, "OpenGL情報なし:  | プローブの応答が正しくありません", "helper_failed"},
+        {GlProbeFailure::kNoPixelFormat, 0,
+         "OpenGL情報なし:  | OpenGL で描画できるピクセルフォーマットがありません", "no_pixel_format"},
+        {GlProbeFailure::kNoContext, 0, "OpenGL情報なし:  | OpenGL コンテキストを作成できませんでした", "no_context"},
+        {GlProbeFailure::kDriverFault, 0, "OpenGL情報なし:  | OpenGL ドライバが異常終了したか応答しませんでした",
+         "driver_fault"},
+        {GlProbeFailure::kNone, 0, "OpenGL情報なし:  | ドライバが OpenGL の文字列を返しませんでした", "no_strings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CheckFacts f;
+        f.gl.failure = c.failure;
+        f.gl.failureDetail = c.detail;
+        const std::string report = FormatCheckReport(f);
+        // Right after the system information heading and a blank line, before the video section.
+        EXPECT_NE(report.find("===========================\r\n\r\n" + std::string(c.line) + "\r\n\r\n\r\n-- OS情報"),
+                  std::string::npos)
+            << report;
+        EXPECT_EQ(GlMissingCode(f.gl), c.code);
+    }
+    // With the strings there is no such line, whatever the probe said.
+    CheckFacts f;
+    f.gl.vendor = "V";
+    f.gl.renderer = "R";
+    f.gl.version = "2.1";
+    f.gl.failure = GlProbeFailure::kTimedOut;
+    EXPECT_EQ(FormatCheckReport(f).find("OpenGL情報なし"), std::string::npos);
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ TEST(GatherCheckFacts, DesktopTreeGoldenReport) {
     CheckSources sources = Fixture("desktop");
     sources.screenMode = "1920 x 1080 x 16777216 colors";
     const CheckFacts facts = GatherCheckFacts(sources, 2, MesaFacts());
+    // Mesa's Intel driver renders: the section describes the Intel device, which has no memory
+    // figure of its own; the AMD card's memory is not shown under its name, and line D is left out.
     // The address-space limit is unlimited in the fixture: the architecture's user address space.
     const std::uint64_t space = platform::UserAddressSpaceBytes();
     const std::uint64_t used = 524289ull * 1024;  // VmSize
@@ -63,7 +65,6 @@ TEST(GatherCheckFacts, DesktopTreeGoldenReport) {
         "\r\nOS バージョン:     [△] 未検証のOSです。 (Debian GNU/Linux 12 (bookworm))"
         "\r\nOpenGL バージョン: [◎] 推奨バージョンです。          (4.6)"
         "\r\nグラフィックボード:[△] 推奨以外のグラフィックボードです。"
-        "\r\nグラフィックメモリ:[◎] 推奨以上です。                (4095MB)"
         "\r\n搭載物理メモリ:    [◎] 推奨以上です。                (15936MB)"
         "\r\n\r\n=========================== システム情報 ==========================="
         "\r\n"
@@ -78,7 +79,6 @@ TEST(GatherCheckFacts, DesktopTreeGoldenReport) {
         "コントローラ名称:| Intel Corporation CoffeeLake-S GT2 [UHD Graphics 630]"
         "\r\nドライバ:        | i915"
         "\r\nビデオモード:    | 1920 x 1080 x 16777216 colors"
-        "\r\nビデオメモリー:  | 4095 MB"
         "\r\n"
         "\r\n-- OS情報 ----------------------------------------------------------"
         "\r\nOS 名称:         | Debian GNU/Linux 12 (bookworm)"
@@ -93,7 +93,7 @@ TEST(GatherCheckFacts, DesktopTreeGoldenReport) {
         "\r\n"
         "\r\n-- プロセッサ情報 --------------------------------------------------"
         "\r\n名称:            |        Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz"
-        "\r\nクロック:        | 3192 MHz"
+        "\r\nクロック:        | 3200 MHz"
         "\r\nプロセッサ数:    | 12"
         "\r\n"
         "\r\n\r\n-- ベースボード情報 ------------------------------------------------\r\n"
@@ -124,17 +124,19 @@ struct FactsCase {
 TEST(GatherCheckFacts, FixtureTrees) {
     const std::vector<FactsCase> cases = {
         // Name from NAME and VERSION (no PRETTY_NAME, os-release only under /usr/lib); 4 GiB address
-        // space limit; GL-reported adapter memory of the matching device.
+        // space limit; GL-reported adapter memory of the matching device; the rated clock from
+        // cpufreq's maximum, above the model name's figure.
         {"nvidia", "Fedora Linux 39 (Workstation Edition)", "6.5.6-300.fc39.x86_64 x86_64 64-bit", 6, 5, 15936,
          12056, 513, 4096 - 513, 512,
-         "名称:            |        Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz\r\nクロック:        | 3192 MHz", 7,
+         "名称:            |        Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz\r\nクロック:        | 4600 MHz", 7,
          true,
          "\r\n\r\n-- ＢＩＯＳ情報 ---------------------------------------------------\r\n"
          "BIOS製造元:      | Dell Inc.\r\nBIOSバージョン:  | 1.12.0\r\nBIOS名称:        | 03/08/2023"},
         // Empty PRETTY_NAME; meminfo without MemAvailable (free + buffers + cache); no status or
-        // limits file: no virtual figures; no machine name; no cpu list.
+        // limits file: no virtual figures; no machine name; no cpu list; no cpufreq: the clock of
+        // the model name, not the momentary "cpu MHz".
         {"server", "Ubuntu 22.04.3 LTS (Jammy Jellyfish)", "5.15.0-91-generic", 5, 15, 511, 156, 0, 0, -1,
-         "名称:            |        Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz\r\nクロック:        | 3192 MHz", 0,
+         "名称:            |        Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz\r\nクロック:        | 3200 MHz", 0,
          false, "\r\nBIOSバージョン:  | V1.0\r\nBIOS名称:        | 01/01/2011"},
         // Quoting and escapes of os-release; ARM processor ids and cpufreq clock; no DMI, no PCI.
         {"arm", "Raspbian \"Pi\" OS (64 bit)", "6.6.20+rpt-rpi-v8 aarch64 64-bit", 6, 6, 3792, 2929, 98,

@@ -49,6 +49,25 @@ TEST(GlProbeRecords, RoundTripKeepsEveryFactAndCutsLongStrings) {
     EXPECT_EQ(got.pciDeviceId, 0xFFFFu);
 }
 
+TEST(GlProbeRecords, WhyTheGlFactsAreMissingCrossesThePipe) {
+    GlProbeFacts sent;
+    sent.failure = GlProbeFailure::kPixelFormatNotSet;
+    sent.failureDetail = 841;
+    ParsedGlProbe parsed = ParseGlProbeRecords(FormatGlProbeWindowRecord(true) + FormatGlProbeFactRecords(sent));
+    ASSERT_TRUE(parsed.complete);
+    EXPECT_EQ(parsed.facts.failure, GlProbeFailure::kPixelFormatNotSet);
+    EXPECT_EQ(parsed.facts.failureDetail, 841);
+    sent.failure = GlProbeFailure::kNoGlx;
+    sent.failureDetail = 0;
+    parsed = ParseGlProbeRecords(FormatGlProbeWindowRecord(true) + FormatGlProbeFactRecords(sent));
+    ASSERT_TRUE(parsed.complete);
+    EXPECT_EQ(parsed.facts.failure, GlProbeFailure::kNoGlx);
+    // A reason this program does not know is not trusted.
+    parsed = ParseGlProbeRecords(FormatGlProbeWindowRecord(true) + FormatGlProbeRecord("failure", "99") +
+                                 FormatGlProbeRecord("end", ""));
+    EXPECT_FALSE(parsed.complete);
+}
+
 TEST(GlProbeRecords, AbsentFactsStayAbsent) {
     GlProbeFacts sent;
     const ParsedGlProbe parsed = ParseGlProbeRecords(FormatGlProbeWindowRecord(false) + FormatGlProbeFactRecords(sent));

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -115,6 +116,9 @@ TEST_F(GlProbeOnDisplay, AStoredFormatWithoutAWindowVisualLeavesTheGlFactsOut) {
     EXPECT_FALSE(facts.vendor || facts.renderer || facts.version);
     EXPECT_EQ(facts.currentFormat, 0);
     EXPECT_EQ(facts.formatCount, 0);
+    // And says why, naming the format.
+    EXPECT_EQ(facts.failure, GlProbeFailure::kPixelFormatNotSet);
+    EXPECT_EQ(facts.failureDetail, pbufferOnly);
 }
 
 TEST_F(GlProbeOnDisplay, RunGlProbeFindsItsHelper) {
@@ -135,14 +139,21 @@ TEST_F(GlProbeOnDisplay, AMisbehavingHelperCostsOnlyTheGlFacts) {
         bool expectGl;
         milliseconds limit;
         milliseconds maxTime;
+        GlProbeFailure failure;  // why the GL facts are missing
+        int failureDetail;
     };
     const Case cases[] = {
-        {"hangs", ZC_FAKE_HELPER_HANG, false, milliseconds(1500), milliseconds(4500)},
-        {"crashes", ZC_FAKE_HELPER_CRASH, false, milliseconds(10000), milliseconds(5000)},
-        {"writes nonsense", ZC_FAKE_HELPER_GARBAGE, false, milliseconds(10000), milliseconds(5000)},
-        {"floods the pipe", ZC_FAKE_HELPER_FLOOD, false, milliseconds(10000), milliseconds(5000)},
-        {"does not exist", "/nonexistent/zentra-glprobe", false, milliseconds(10000), milliseconds(5000)},
-        {"never exits after a complete answer", ZC_FAKE_HELPER_LINGER, true, milliseconds(10000), milliseconds(5000)},
+        {"hangs", ZC_FAKE_HELPER_HANG, false, milliseconds(1500), milliseconds(4500), GlProbeFailure::kTimedOut, 0},
+        {"crashes", ZC_FAKE_HELPER_CRASH, false, milliseconds(10000), milliseconds(5000), GlProbeFailure::kSignal,
+         SIGSEGV},
+        {"writes nonsense", ZC_FAKE_HELPER_GARBAGE, false, milliseconds(10000), milliseconds(5000),
+         GlProbeFailure::kHelperFailed, 0},
+        {"floods the pipe", ZC_FAKE_HELPER_FLOOD, false, milliseconds(10000), milliseconds(5000),
+         GlProbeFailure::kHelperFailed, 0},
+        {"does not exist", "/nonexistent/zentra-glprobe", false, milliseconds(10000), milliseconds(5000),
+         GlProbeFailure::kHelperMissing, 0},
+        {"never exits after a complete answer", ZC_FAKE_HELPER_LINGER, true, milliseconds(10000), milliseconds(5000),
+         GlProbeFailure::kNone, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,6 +166,8 @@ TEST_F(GlProbeOnDisplay, AMisbehavingHelperCostsOnlyTheGlFacts) {
         }
         EXPECT_TRUE(facts.windowReady);
         EXPECT_EQ(facts.renderer.has_value(), c.expectGl);
+        EXPECT_EQ(facts.failure, c.failure);
+        EXPECT_EQ(facts.failureDetail, c.failureDetail);
         if (c.expectGl) {
             EXPECT_EQ(facts.vendor, "Ven\xEF\xBF\xBD" "dor");  // the invalid byte arrives replaced
             EXPECT_EQ(facts.currentFormat, 2);

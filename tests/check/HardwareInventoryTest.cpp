@@ -131,30 +131,47 @@ struct VideoCase {
     std::optional<std::string> expectedObjects;  // nothing: the source is unavailable
 };
 
-GlProbeFacts GlMemory(unsigned vendor, unsigned device, std::uint64_t bytes) {
+// What a GL driver says: its strings, and the PCI ids and memory it gives (0 ids: none given).
+GlProbeFacts Driver(const char* vendor, const char* renderer, unsigned pciVendor, unsigned pciDevice,
+                    std::optional<std::uint64_t> memory) {
     GlProbeFacts gl;
-    gl.adapterMemoryBytes = bytes;
-    gl.pciVendorId = vendor;
-    gl.pciDeviceId = device;
+    gl.vendor = vendor;
+    gl.renderer = renderer;
+    gl.version = "4.6";
+    gl.pciVendorId = pciVendor;
+    gl.pciDeviceId = pciDevice;
+    gl.adapterMemoryBytes = memory;
     return gl;
 }
 
+const char* const kIntel630 = "Intel Corporation CoffeeLake-S GT2 [UHD Graphics 630]";
+const char* const kRx580 = "Advanced Micro Devices, Inc. [AMD/ATI] Ellesmere [Radeon RX 470/480/570/570X/580/580X/590]";
+
 TEST(HardwareGatherers, VideoControllersFromPciTrees) {
+    const std::string intel = std::string("{Name=\"") + kIntel630 + "\";DriverVersion=\"i915\";";
     const std::vector<VideoCase> cases = {
-        {"two display devices in bus order, network card left out", "desktop", std::string("1920 x 1080 x 16777216 colors"),
-         GlProbeFacts{},
-         std::string("{Name=\"Intel Corporation CoffeeLake-S GT2 [UHD Graphics 630]\";DriverVersion=\"i915\";"
-                     "VideoModeDescription=\"1920 x 1080 x 16777216 colors\";}"
-                     "{Name=\"Advanced Micro Devices, Inc. [AMD/ATI] Ellesmere [Radeon RX 470/480/570/570X/580/580X/"
-                     "590]\";AdapterRAM=4294967295;DriverVersion=\"amdgpu\";}")},
-        {"the DRM figure wins over the GL driver's", "desktop", std::nullopt, GlMemory(0x1002, 0x67df, 1 << 20),
-         std::string("{Name=\"Intel Corporation CoffeeLake-S GT2 [UHD Graphics 630]\";DriverVersion=\"i915\";}"
-                     "{Name=\"Advanced Micro Devices, Inc. [AMD/ATI] Ellesmere [Radeon RX 470/480/570/570X/580/580X/"
-                     "590]\";AdapterRAM=4294967295;DriverVersion=\"amdgpu\";}")},
-        {"GL driver memory fills in when the ids match", "nvidia", std::nullopt, GlMemory(0x10de, 0x2684, 536870912),
+        {"no GL: the first device, with nothing of the second", "desktop",
+         std::string("1920 x 1080 x 16777216 colors"), GlProbeFacts{},
+         intel + "VideoModeDescription=\"1920 x 1080 x 16777216 colors\";}"},
+        {"radeonsi renders: the AMD card with its DRM memory, which wins over the GL driver's", "desktop",
+         std::string("1920 x 1080 x 16777216 colors"),
+         Driver("AMD", "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49)", 0x1002, 0x67df, 1 << 20),
+         std::string("{Name=\"") + kRx580 +
+             "\";AdapterRAM=4294967295;DriverVersion=\"amdgpu\";VideoModeDescription=\"1920 x 1080 x 16777216 "
+             "colors\";}"},
+        {"iris renders: the Intel device, and the AMD card's memory is not shown under its name", "desktop",
+         std::nullopt, Driver("Intel", "Mesa Intel(R) UHD Graphics 630 (CFL GT2)", 0x8086, 0x3e92, std::nullopt),
+         intel + "}"},
+        {"NVIDIA's driver: no PCI ids, the NVX memory goes to the only NVIDIA device", "nvidia", std::nullopt,
+         Driver("NVIDIA Corporation", "NVIDIA GeForce RTX 4090/PCIe/SSE2", 0, 0, 25757220864),
+         std::string("{Name=\"NVIDIA Corporation AD102 [GeForce RTX 4090]\";AdapterRAM=25757220864;"
+                     "DriverVersion=\"nvidia 535.54.03\";}")},
+        {"GL driver memory fills in when the ids match", "nvidia", std::nullopt,
+         Driver("Mesa", "NV194", 0x10de, 0x2684, 536870912),
          std::string("{Name=\"NVIDIA Corporation AD102 [GeForce RTX 4090]\";AdapterRAM=536870912;"
                      "DriverVersion=\"nvidia 535.54.03\";}")},
-        {"GL driver memory of another device is not used", "nvidia", std::nullopt, GlMemory(0x10de, 0x2685, 536870912),
+        {"GL driver memory of another device is not used", "nvidia", std::nullopt,
+         Driver("Mesa", "NV194", 0x10de, 0x2685, 536870912),
          std::string("{Name=\"NVIDIA Corporation AD102 [GeForce RTX 4090]\";DriverVersion=\"nvidia 535.54.03\";}")},
         {"no display device", "server", std::nullopt, GlProbeFacts{}, std::string("")},
         {"no display device, but a screen", "server", std::string("800 x 600 x 65536 colors"), GlProbeFacts{},
@@ -176,6 +193,78 @@ TEST(HardwareGatherers, VideoControllersFromPciTrees) {
     }
 }
 
+GraphicsDevice Device(const char* name, unsigned vendor, unsigned device, std::optional<std::uint64_t> memory = {}) {
+    GraphicsDevice d;
+    d.name = name;
+    d.vendorId = vendor;
+    d.deviceId = device;
+    d.memoryBytes = memory;
+    return d;
+}
+
+struct RenderingCase {
+    const char* what;
+    std::vector<GraphicsDevice> devices;
+    GlProbeFacts gl;
+    std::optional<std::size_t> renders;        // ChooseRenderingDevice
+    std::size_t described;                     // MarkRenderingDevice
+    std::vector<std::optional<std::uint64_t>> memory;  // each device's memory afterwards
+    bool unused;                               // the software-rasterizer rule
+};
+
+TEST(GraphicsDevices, RenderingDeviceMemoryAndUnusedDevice) {
+    const GraphicsDevice intel = Device("Intel Corporation TigerLake-LP GT2 [Iris Xe Graphics]", 0x8086, 0x9a49);
+    const GraphicsDevice nvidia = Device("NVIDIA Corporation GA107M [GeForce RTX 3050 Mobile]", 0x10de, 0x25a2);
+    const GraphicsDevice nvidia2 = Device("NVIDIA Corporation AD102 [GeForce RTX 4090]", 0x10de, 0x2684);
+    const GraphicsDevice amd = Device(kRx580, 0x1002, 0x67df, 8589934592);
+    const std::uint64_t nvx = 4294967296;
+    const std::vector<RenderingCase> cases = {
+        {"hybrid laptop on NVIDIA's driver: the vendor picks the NVIDIA device, which gets the NVX memory",
+         {intel, nvidia}, Driver("NVIDIA Corporation", "NVIDIA GeForce RTX 3050 Laptop GPU/PCIe/SSE2", 0, 0, nvx),
+         1, 1, {std::nullopt, nvx}, false},
+        {"hybrid laptop rendering on Intel (iris gives the ids)", {intel, nvidia},
+         Driver("Intel", "Mesa Intel(R) Xe Graphics (TGL GT2)", 0x8086, 0x9a49, std::nullopt), 0, 0,
+         {std::nullopt, std::nullopt}, false},
+        {"two NVIDIA boards: the one the renderer names renders and gets the memory", {nvidia, nvidia2},
+         Driver("NVIDIA Corporation", "NVIDIA GeForce RTX 4090/PCIe/SSE2", 0, 0, nvx), 1, 1, {std::nullopt, nvx},
+         false},
+        {"two NVIDIA boards, renderer names neither: the first renders, the memory belongs to no one",
+         {nvidia, nvidia2}, Driver("NVIDIA Corporation", "NVIDIA TITAN/PCIe/SSE2", 0, 0, nvx), 0, 0,
+         {std::nullopt, std::nullopt}, false},
+        {"AMD's own driver without ids: the AMD device, keeping its own memory", {intel, amd},
+         Driver("Advanced Micro Devices, Inc.", "AMD Radeon RX 580", 0, 0, nvx), 1, 1, {std::nullopt, 8589934592},
+         false},
+        {"llvmpipe draws beside a GPU: none renders, the first is described, its driver unused", {amd},
+         Driver("Mesa", "llvmpipe (LLVM 15.0.6, 256 bits)", 0, 0, std::nullopt), std::nullopt, 0, {8589934592},
+         true},
+        {"llvmpipe without any PCI display device", {},
+         Driver("Mesa", "llvmpipe (LLVM 15.0.6, 256 bits)", 0, 0, std::nullopt), std::nullopt, 0, {}, false},
+        {"ids of a device that is not on the bus (virtio, a remote GPU): none renders", {intel},
+         Driver("Mesa", "virgl", 0x1af4, 0x1050, 1 << 30), std::nullopt, 0, {std::nullopt}, false},
+        {"no GL strings: none renders", {nvidia}, GlProbeFacts{}, std::nullopt, 0, {std::nullopt}, false},
+        {"a Mesa driver of unknown vendor without ids: none renders", {intel},
+         Driver("Mesa", "V3D 4.2", 0, 0, std::nullopt), std::nullopt, 0, {std::nullopt}, false},
+    };
+    for (const RenderingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<GraphicsDevice> devices = c.devices;
+        EXPECT_EQ(ChooseRenderingDevice(devices, c.gl), c.renders);
+        AttributeGlMemory(devices, c.gl);
+        const std::optional<std::size_t> described = MarkRenderingDevice(devices, c.gl);
+        if (!devices.empty()) {
+            EXPECT_EQ(described, c.described);
+        } else {
+            EXPECT_EQ(described, std::nullopt);
+        }
+        ASSERT_EQ(devices.size(), c.memory.size());
+        for (std::size_t i = 0; i < devices.size(); ++i) {
+            EXPECT_EQ(devices[i].memoryBytes, c.memory[i]) << i;
+            EXPECT_EQ(devices[i].renders, c.renders == i) << i;
+        }
+        EXPECT_EQ(DisplayDeviceUnused(IsSoftwareRenderer(c.gl), devices.size()), c.unused);
+    }
+}
+
 TEST(HardwareGatherers, UnknownIdsAreNamedNumerically) {
     EXPECT_EQ(platform::LookupPciDeviceName(0x10de, 0x1234, kIds), "NVIDIA Corporation Device 1234");
     EXPECT_EQ(platform::LookupPciDeviceName(0xabcd, 0x1234, kIds), "Device abcd:1234");
@@ -193,12 +282,12 @@ struct SectionCase {
 
 TEST(HardwareGatherers, SectionsFromFixtureTrees) {
     const std::vector<SectionCase> cases = {
-        {"desktop video: 4294967295 bytes give 4095 MB", "desktop", WMI_VIDEO_CONTROLLER, true, 1,
+        {"desktop video without GL: the first device alone, no memory of the other", "desktop",
+         WMI_VIDEO_CONTROLLER, true, 1,
          std::string(kVideoHeading) +
              "コントローラ名称:| Intel Corporation CoffeeLake-S GT2 [UHD Graphics 630]\r\n"
-             "ドライバ:        | i915\r\n"
-             "ビデオメモリー:  | 4095 MB",
-         4095},
+             "ドライバ:        | i915",
+         -1},
         {"desktop board", "desktop", WMI_BASE_BOARD, true, 1,
          std::string(kBoardHeading) +
              "製造元:          | ASUSTeK COMPUTER INC.\r\n製品名:          | PRIME Z370-A\r\nバージョン:      | Rev X.0x",

@@ -112,6 +112,28 @@ TEST(OsRelease, Parsing) {
     }
 }
 
+TEST(ProcessorInfo, RatedClockOfTheModelName) {
+    const std::vector<std::pair<const char*, std::optional<int>>> cases = {
+        {"Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz", 3200},
+        {"Intel(R) Xeon(R) CPU E5-2680 v4 @ 2.40GHz", 2400},
+        {"Intel(R) Core(TM) i5-4210U CPU @ 1.70GHz ", 1700},
+        {"Intel(R) Pentium(R) 4 CPU @ 3.066GHz", 3066},
+        {"Intel(R) Core(TM)2 CPU @ 800MHz", 800},
+        {"Some CPU @ 4 GHz", 4000},
+        {"AMD Ryzen 7 5800X 8-Core Processor", std::nullopt},
+        {"Intel(R) Xeon(R) Processor", std::nullopt},
+        {"CPU @ GHz", std::nullopt},
+        {"CPU @ 3.2", std::nullopt},
+        {"CPU @ 0.00GHz", std::nullopt},
+        {"CPU @ 99999999999GHz", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [name, mhz] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ClockFromModelName(name), mhz);
+    }
+}
+
 TEST(ProcessorInfo, CpuInfoVariants) {
     struct Case {
         const char* what;

@@ -232,7 +232,7 @@ TEST_F(BenchCommandTest, WrongValuesAreUsageErrors) {
         {{"--bench", "--size", "800"}, "--size takes WxH, each from 16 to 8192 (e.g. 800x600)"},
         {{"--bench", "--size", "8x600"}, "--size takes WxH, each from 16 to 8192 (e.g. 800x600)"},
         {{"--bench", "--size", "800x-6"}, "--size takes WxH, each from 16 to 8192 (e.g. 800x600)"},
-        {{"--json"}, "--seconds, --size and --json go with --bench"},
+        {{"--json"}, "--json goes with --report or --bench"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

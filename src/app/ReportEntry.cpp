@@ -1,0 +1,114 @@
+#include "app/ReportEntry.h"
+
+#include "app/CZentraChekerUtility.h"
+#include "app/CommandLine.h"
+#include "check/CheckReport.h"
+#include "check/CheckReportFormat.h"
+#include "check/CheckReportJson.h"
+
+#include <climits>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace zentra::app {
+namespace {
+
+std::string ProgramName(const char* argv0) {
+    std::string name = argv0 != nullptr ? argv0 : "zentra-checker";
+    const auto slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::string OwnDirectory() {
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) {
+        return {};
+    }
+    const std::string path(buffer, static_cast<std::size_t>(length));
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+int PrintCheckReport(const std::string& program, bool json) {
+    CZentraChekerUtility::SetDebugMode(CZentraChekerUtility::ReadDebugModeSetting());
+    zentra::check::CheckFacts facts;
+    if (!zentra::check::GatherThisMachineFacts(facts)) {
+        std::fprintf(stderr, "%s: no X display available (DISPLAY is not set or cannot be opened)\n",
+                     program.c_str());
+        return 2;
+    }
+    std::string text;
+    if (json) {
+        text = zentra::check::FormatCheckReportJson(facts, ZC_VERSION);
+    } else {
+        const std::string report = zentra::check::FormatCheckReport(facts);
+        text.reserve(report.size());
+        for (std::size_t i = 0; i < report.size(); ++i) {
+            if (report[i] == '\r' && i + 1 < report.size() && report[i + 1] == '\n') {
+                continue;
+            }
+            text += report[i];
+        }
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+std::string FindInteractiveProgram() {
+    const std::string own = OwnDirectory();
+    std::vector<std::string> candidates;
+    if (!own.empty()) {
+        candidates.push_back(own + "/zentra-checker-gui");
+        candidates.push_back(own + "/../libexec/zentra-checker/zentra-checker-gui");
+    }
+#ifdef ZC_GUI_BUILD_PATH
+    candidates.push_back(ZC_GUI_BUILD_PATH);
+#endif
+    for (const std::string& candidate : candidates) {
+        if (IsExecutableFile(candidate)) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+int RunFront(int argc, char** argv) {
+    const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const CommandLineRequest request = ParseCommandLine(program, arguments);
+    switch (request.action) {
+    case CommandLineRequest::Action::Report:
+        return PrintCheckReport(program, request.reportJson);
+    case CommandLineRequest::Action::Help:
+        std::fputs(request.text.c_str(), stdout);
+        return 0;
+    case CommandLineRequest::Action::Version:
+        std::printf("zentra-checker %s\n", ZC_VERSION);
+        return 0;
+    case CommandLineRequest::Action::Error:
+        std::fputs(request.text.c_str(), stderr);
+        return 2;
+    case CommandLineRequest::Action::Bench:
+    case CommandLineRequest::Action::Run:
+        break;
+    }
+    const std::string gui = FindInteractiveProgram();
+    if (!gui.empty()) {
+        execv(gui.c_str(), argv);  // the same process, arguments and environment
+    }
+    std::fprintf(stderr, "%s: the interactive program zentra-checker-gui is not installed\n", program.c_str());
+    return 1;
+}
+
+}  // namespace zentra::app

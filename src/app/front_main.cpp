@@ -1,0 +1,5 @@
+#include "app/ReportEntry.h"
+
+int main(int argc, char** argv) {
+    return zentra::app::RunFront(argc, argv);
+}
