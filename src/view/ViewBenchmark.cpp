@@ -3,6 +3,7 @@
 #include "platform/DriverCallGuard.h"
 #include "platform/PciDisplayDevices.h"
 #include "view/C3DModelView.h"
+#include "view/CModel.h"
 #include "view/ViewRules.h"
 #include "view/ViewSnapshot.h"
 
@@ -104,37 +105,59 @@ std::string FormatBenchJson(const BenchResult& r) {
     return json + "}\n";
 }
 
+BenchWindow::BenchWindow(const ViewEnvironment& environment, int width, int height)
+    : m_model(std::make_unique<CModel>()) {
+    m_frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("Zentra 動作チェックツール - ベンチマーク"), wxPoint(0, 0));
+    m_frame->SetClientSize(width, height);
+    m_view = new C3DModelView(environment);
+    m_created = m_view->Create(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(width, height));
+    if (!m_created) {
+        return;
+    }
+    // The document's model: without it the view has nothing to fit and looks at a unit sphere
+    // around the origin, far inside the scene.
+    m_view->SetDocumentModel(m_model.get());
+    // The timer is not used: frames follow each other as fast as the driver draws them. The swap
+    // does not wait for the display's refresh.
+    m_view->StopAnimationTimer();
+    m_view->m_bDrawTest = 0;
+    m_view->OnInitialUpdate();
+}
+
+BenchWindow::~BenchWindow() {
+    m_view->SetDocumentModel(nullptr);
+    m_frame->Destroy();
+    wxTheApp->Yield(true);
+}
+
+bool BenchWindow::Show() {
+    m_frame->Show();
+    return WaitUntilViewable(*m_view);
+}
+
+void BenchWindow::DrawFrameAt(std::uint32_t elapsedMs) {
+    m_view->m_nAngle = AnimationAngle(m_view->m_nAngleBase, elapsedMs, m_view->m_nTimerInterval);
+    m_view->SetRebuildLists(1);
+    DrawFrameNow(*m_view);
+}
+
 int RunViewBenchmark(const BenchOptions& options) {
     ViewEnvironment environment = ViewEnvironment::System();
     // No message boxes in this mode: a warning of the view goes to standard error.
     environment.showWarning = [](const char* text) { std::fprintf(stderr, "%s\n", text); };
 
-    auto* frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("Zentra 動作チェックツール - ベンチマーク"),
-                              wxPoint(0, 0));
-    frame->SetClientSize(options.width, options.height);
-    auto* v = new C3DModelView(environment);
-    if (!v->Create(frame, wxID_ANY, wxPoint(0, 0), wxSize(options.width, options.height))) {
-        frame->Destroy();
+    BenchWindow window(environment, options.width, options.height);
+    if (!window.Created()) {
         std::fprintf(stderr, "the view window could not be created\n");
         return 1;
     }
-    // The timer is not used: frames follow each other as fast as the driver draws them, each with
-    // the angle the animation would have at that moment and its lists compiled anew, as a tick
-    // of the drawing test asks for. The swap does not wait for the display's refresh.
-    v->StopAnimationTimer();
-    v->m_bDrawTest = 0;
-    v->OnInitialUpdate();
-    frame->Show();
-    const bool viewable = WaitUntilViewable(*v);
+    C3DModelView* v = &window.View();
+    const bool viewable = window.Show();
     if (viewable && platform::DriverFaulted()) {
-        frame->Destroy();
-        wxTheApp->Yield(true);
         std::fprintf(stderr, "%s while the view set up its context; no figures\n", platform::DriverFaultDescription());
         return 1;
     }
     if (!viewable || v->m_hGLRC == nullptr) {
-        frame->Destroy();
-        wxTheApp->Yield(true);
         std::fprintf(stderr, "the view got no OpenGL context\n");
         return 1;
     }
@@ -165,10 +188,8 @@ int RunViewBenchmark(const BenchOptions& options) {
         if (elapsed >= length) {
             break;
         }
-        v->m_nAngle = AnimationAngle(v->m_nAngleBase, elapsed, v->m_nTimerInterval);
-        v->SetRebuildLists(1);
         const Clock::time_point t0 = Clock::now();
-        DrawFrameNow(*v);
+        window.DrawFrameAt(elapsed);
         const Clock::time_point t1 = Clock::now();
         if (platform::DriverFaulted()) {
             break;  // that frame was not drawn, and no later one will be
@@ -181,8 +202,6 @@ int RunViewBenchmark(const BenchOptions& options) {
     }
     result.firstFrameMs = v->m_nFrameTime;
     result.steady = SummarizeFrameTimes(std::move(times));
-    frame->Destroy();
-    wxTheApp->Yield(true);
     if (platform::DriverFaulted()) {
         // Figures of a run the driver broke off would describe frames that were never drawn.
         std::fprintf(stderr, "%s during the run; no figures\n", platform::DriverFaultDescription());
