@@ -1,18 +1,30 @@
 #include "view/ViewBenchmark.h"
 
+#include "check/GlProbeRecords.h"
+#include "platform/DebugOutput.h"
 #include "platform/DriverCallGuard.h"
 #include "platform/PciDisplayDevices.h"
 #include "view/C3DModelView.h"
 #include "view/CModel.h"
+#include "view/PictureCheck.h"
 #include "view/ViewRules.h"
 #include "view/ViewSnapshot.h"
+#include "view/ViewSurface.h"
 
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/utils.h>
 
 #include <GL/gl.h>
+#include <GL/glx.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <sys/stat.h>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -43,6 +55,59 @@ std::string JsonString(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+// A driver's string as the report shows it: cut at the probe's limit, valid UTF-8.
+std::string DriverText(const char* text) {
+    if (text == nullptr) {
+        return "???";
+    }
+    return check::SanitizeUtf8(std::string_view(text, strnlen(text, check::kMaxGlStringBytes)));
+}
+
+// The toolkit's assertions during the benchmark: a failed one (e.g. a display without the visual
+// the view asks for) would otherwise open a modal dialog that nobody answers. Written to the debug
+// output only; what the failure means is found out and reported by the benchmark itself.
+bool g_assertFailed = false;
+
+void BenchAssertHandler(const wxString& file, int line, const wxString& function, const wxString& condition,
+                        const wxString& message) {
+    g_assertFailed = true;
+    platform::DebugOutput((file + ":" + wxString::Format("%d", line) + ": " + function + ": " + condition + " " +
+                           message + "\n")
+                              .utf8_string());
+}
+
+// Installs the handler for the benchmark's lifetime.
+class BenchAssertions {
+public:
+    BenchAssertions() : m_previous(wxSetAssertHandler(&BenchAssertHandler)) {}
+    ~BenchAssertions() { wxSetAssertHandler(m_previous); }
+    BenchAssertions(const BenchAssertions&) = delete;
+    BenchAssertions& operator=(const BenchAssertions&) = delete;
+
+private:
+    wxAssertHandler_t m_previous;
+};
+
+// What the picture check found, as the text report says it after "picture: ".
+std::string PictureText(const BenchResult& r) {
+    switch (r.picture) {
+        case BenchResult::Picture::kNotRun:
+            return std::string();
+        case BenchResult::Picture::kCompared:
+            if (r.pictureOk) {
+                return "matches the software rasterizer on " + Fixed(r.pictureMatchPercent, 1) + " % of pixels";
+            }
+            return "differs from the software rasterizer: matches on " + Fixed(r.pictureMatchPercent, 1) +
+                   " % of pixels; differing: " + r.pictureDifferences;
+        case BenchResult::Picture::kSameRasterizer:
+            return "not compared: the driver under test is itself Mesa's software rasterizer (" + r.pictureReference +
+                   ") and no second one is available";
+        case BenchResult::Picture::kNotDrawn:
+            return "not compared: " + r.pictureNote;
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -79,6 +144,13 @@ std::string FormatBenchText(const BenchResult& r) {
     if (!warning.empty()) {
         text += warning + "\n";
     }
+    if (r.picture != BenchResult::Picture::kNotRun) {
+        text += "picture: " + PictureText(r) + "\n";
+    }
+    if (r.picture == BenchResult::Picture::kCompared) {
+        text += "picture reference: " + r.pictureReference + ", drawn and compared in " + std::to_string(r.pictureMs) +
+                " ms\n";
+    }
     return text;
 }
 
@@ -102,6 +174,14 @@ std::string FormatBenchJson(const BenchResult& r) {
     json += std::string(",\"software_rasterizer\":") + (r.softwareRasterizer ? "true" : "false");
     json += ",\"pci_display_devices\":" + std::to_string(r.pciDisplayDevices);
     json += ",\"warning\":" + (warning.empty() ? std::string("null") : JsonString(warning));
+    const bool compared = r.picture == BenchResult::Picture::kCompared;
+    json += ",\"picture_match_percent\":" + (compared ? Fixed(r.pictureMatchPercent, 1) : std::string("null"));
+    json += std::string(",\"picture_ok\":") + (compared ? (r.pictureOk ? "true" : "false") : "null");
+    json += ",\"picture_differences\":" + (compared ? JsonString(r.pictureDifferences) : std::string("null"));
+    json += ",\"picture_reference\":" + (r.pictureReference.empty() ? std::string("null") : JsonString(r.pictureReference));
+    const bool noted = r.picture == BenchResult::Picture::kSameRasterizer || r.picture == BenchResult::Picture::kNotDrawn;
+    json += ",\"picture_note\":" + (noted ? JsonString(PictureText(r)) : std::string("null"));
+    json += ",\"picture_check_ms\":" + (r.picture == BenchResult::Picture::kNotRun ? std::string("null") : std::to_string(r.pictureMs));
     return json + "}\n";
 }
 
@@ -146,19 +226,33 @@ int RunViewBenchmark(const BenchOptions& options) {
     // No message boxes in this mode: a warning of the view goes to standard error.
     environment.showWarning = [](const char* text) { std::fprintf(stderr, "%s\n", text); };
 
+    const BenchAssertions assertions;
     BenchWindow window(environment, options.width, options.height);
     if (!window.Created()) {
         std::fprintf(stderr, "the view window could not be created\n");
         return 1;
     }
     C3DModelView* v = &window.View();
+    if (v->m_hGLRC == nullptr && !platform::DriverFaulted()) {
+        // Before the window is shown: nothing is drawn without a context.
+        std::fprintf(stderr, "the view got no OpenGL context (%s); no figures\n",
+                     g_assertFailed ? "the display offers no usable visual" : "the graphics driver gave none");
+        return 1;
+    }
+    if (v->m_hGLRC != nullptr && !platform::DriverFaulted() &&
+        (!v->m_pDC->Target()->MakeCurrent() || glXGetCurrentContext() != v->m_hGLRC)) {
+        // Frames would swap buffers of a window without a current context, which the X server
+        // answers with an error that ends the program with the toolkit's own text.
+        std::fprintf(stderr, "the graphics driver did not make the view's OpenGL context current; no figures\n");
+        return 1;
+    }
     const bool viewable = window.Show();
     if (viewable && platform::DriverFaulted()) {
         std::fprintf(stderr, "%s while the view set up its context; no figures\n", platform::DriverFaultDescription());
         return 1;
     }
-    if (!viewable || v->m_hGLRC == nullptr) {
-        std::fprintf(stderr, "the view got no OpenGL context\n");
+    if (!viewable) {
+        std::fprintf(stderr, "the view did not appear on the display; no figures\n");
         return 1;
     }
 
@@ -169,7 +263,7 @@ int RunViewBenchmark(const BenchOptions& options) {
     v->MakeCurrent(true);
     const char* renderer = nullptr;
     platform::GuardDriverCall([&] { renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER)); });
-    result.renderer = renderer != nullptr ? renderer : "???";
+    result.renderer = DriverText(renderer);
     result.softwareRasterizer = ClassifyRenderer(renderer) == ICD_GENERIC;
     if (const auto devices = platform::ReadPciDisplayDevices("")) {
         result.pciDisplayDevices = static_cast<int>(devices->size());
@@ -208,9 +302,62 @@ int RunViewBenchmark(const BenchOptions& options) {
         return 1;
     }
 
+    // The picture check, off screen, on the view's connection (unless the view draws through the
+    // software rasterizer's connection of the pixel-format list).
+    const platform::GlxFormat* format =
+        v->m_pDC != nullptr && v->m_pDC->Formats() != nullptr ? v->m_pDC->Formats()->Format(v->m_nPixelFormat) : nullptr;
+    Display* display = wxGetX11Display();
+    const PictureCheckResult check = RunPictureCheck(
+        format != nullptr && format->fromSoftwareConnection ? nullptr : display, DisplayString(display));
+    if (platform::DriverFaulted()) {
+        std::fprintf(stderr, "%s during the picture check; no figures\n", platform::DriverFaultDescription());
+        return 1;
+    }
+    result.pictureMs = check.milliseconds;
+    result.pictureReference = check.referenceRenderer.empty() ? std::string() : DriverText(check.referenceRenderer.c_str());
+    switch (check.outcome) {
+        case PictureCheckResult::Outcome::kCompared:
+            result.picture = BenchResult::Picture::kCompared;
+            result.pictureMatchPercent = check.comparison.MatchPercent();
+            result.pictureOk = check.Ok();
+            result.pictureDifferences = DescribeDifferences(check.comparison);
+            break;
+        case PictureCheckResult::Outcome::kSameRasterizer:
+            result.picture = BenchResult::Picture::kSameRasterizer;
+            break;
+        case PictureCheckResult::Outcome::kNotDrawn:
+            result.picture = BenchResult::Picture::kNotDrawn;
+            result.pictureNote = check.reason;
+            break;
+    }
+    bool saved = true;
+    if (!options.saveFramesDir.empty()) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) {
+            wxImage::AddHandler(new wxPNGHandler());
+        }
+        if (mkdir(options.saveFramesDir.c_str(), 0777) != 0 && errno != EEXIST) {
+            std::fprintf(stderr, "cannot create %s: %s\n", options.saveFramesDir.c_str(), std::strerror(errno));
+            saved = false;
+        }
+        const struct {
+            const wxImage& image;
+            const char* name;
+        } pictures[] = {{check.tested, "/picture-tested.png"}, {check.reference, "/picture-reference.png"}};
+        for (const auto& p : pictures) {
+            const std::string path = options.saveFramesDir + p.name;
+            if (saved && p.image.IsOk()) {
+                wxLogNull quiet;  // the toolkit's own message box about a failed write
+                if (!p.image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) {
+                    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+                    saved = false;
+                }
+            }
+        }
+    }
+
     const std::string report = options.json ? FormatBenchJson(result) : FormatBenchText(result);
     std::fwrite(report.data(), 1, report.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return std::fflush(stdout) == 0 && saved ? 0 : 1;
 }
 
 }  // namespace zentra::view

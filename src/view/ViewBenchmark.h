@@ -21,6 +21,7 @@ struct BenchOptions {
     int width = 800;  // client size of the view
     int height = 600;
     bool json = false;
+    std::string saveFramesDir;  // --save-frames: where the picture check's two pictures go; empty: nowhere
 };
 
 // Limits of the options (inclusive).
@@ -39,6 +40,15 @@ struct BenchResult {
     bool softwareRasterizer = false;
     int pciDisplayDevices = 0;   // display controllers on the PCI bus
     std::string pciDisplayName;  // the first one's name, when there is one
+    // The picture check (see PictureCheck.h): what happened and the share of matching pixels.
+    enum class Picture { kNotRun, kCompared, kSameRasterizer, kNotDrawn };
+    Picture picture = Picture::kNotRun;
+    double pictureMatchPercent = 0.0;
+    bool pictureOk = false;
+    std::string pictureDifferences;  // where the pictures differ ("scene 4.1 %"), empty when nowhere
+    std::string pictureReference;    // the software rasterizer's GL_RENDERER
+    std::string pictureNote;         // kNotDrawn: why
+    int pictureMs = 0;               // the check's time
 };
 
 // The warning printed when a software rasterizer draws although a PCI display device is there;
