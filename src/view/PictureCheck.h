@@ -4,9 +4,9 @@
 
 #include <wx/image.h>
 
-#include <X11/Xlib.h>
-
 #include <string>
+
+typedef struct _XDisplay Display;  // Xlib's connection (its header defines macros like None)
 
 // The picture check of the benchmark: one frame of the test scene at a fixed animation angle,
 // drawn off screen on the driver under test and on one of Mesa's software rasterizers, compared
