@@ -308,6 +308,8 @@ TEST_F(BenchCommandTest, ResultDialogQuitEndsTheProgram) {
     EXPECT_EQ(r.status, 0) << r.err << All(r.child);
     EXPECT_TRUE(Has(r.child, "dialog Zentra 動作チェックツール - 描画テスト結果")) << All(r.child);
     EXPECT_EQ(All(r.child).find("script:"), std::string::npos) << All(r.child);
+    // Nothing on standard error: the view's diagnostics are written only when asked for.
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace
