@@ -21,12 +21,13 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <sys/stat.h>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace zentra::view {
