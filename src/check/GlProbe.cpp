@@ -3,8 +3,8 @@
 #include "check/GlProbeChild.h"
 #include "check/GlProbeRecords.h"
 #include "platform/DebugOutput.h"
+#include "platform/X11DisplayOpen.h"
 
-#include <X11/Xlib.h>
 
 #include <cerrno>
 #include <climits>
@@ -29,12 +29,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 bool DisplayAvailable() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return false;
-    }
-    XCloseDisplay(display);
-    return true;
+    return platform::HeldX11Display().IsOpen();
 }
 
 bool IsExecutableFile(const std::string& path) {

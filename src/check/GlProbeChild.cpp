@@ -3,6 +3,7 @@
 #include "check/GlProbeRecords.h"
 #include "check/PixelFormatRule.h"
 #include "platform/ExtensionList.h"
+#include "platform/X11DisplayOpen.h"
 #include "platform/GlxPixelFormats.h"
 #include "platform/GlxWindowTarget.h"
 
@@ -83,7 +84,7 @@ GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(b
     GlProbeFacts facts;
     // The probe window needs an X display; OpenGL is another matter (a display without GLX only
     // leaves the GL facts out).
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = platform::OpenX11Display();
     facts.windowReady = display != nullptr;
     if (windowReady) {
         windowReady(facts.windowReady);
