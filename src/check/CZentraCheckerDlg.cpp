@@ -7,6 +7,7 @@
 #include "app/Resources.h"
 #include "check/CAboutDlg.h"
 #include "check/CheckReport.h"
+#include "check/ReportBox.h"
 #include "pixelformat/CDlgSelectPixelFormat.h"
 
 #include <wx/button.h>
@@ -82,6 +83,7 @@ bool CZentraCheckerDlg::CreateDialogWindow() {
                                       wxVSCROLL | wxBORDER_SUNKEN,
                                   app::TextLinesValidator(&m_strReport));
     report->SetFont(app::FixedPitchDialogFont());
+    zentra::check::ShowWholeGlyphsAndScrollBars(report);
 
     r = place(335, 25, 215, 30);
     new wxStaticText(this, res::IDC_HINT_PICTURE, Text(kHintPicture), r.GetPosition(), r.GetSize(),
