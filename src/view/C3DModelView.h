@@ -193,6 +193,9 @@ public:
     // One whole wheel step (rotation +-120) about `pointer` (GL pixels), which it moves to where
     // the pointer is afterwards; false when the zoom factor refuses the step.
     bool WheelZoomStep(wxPoint& pointer, int rotation);
+    // Whether the pointer belongs to a Wayland compositor (the X server is Xwayland), which moves
+    // it for no X program: the wheel's pointer warp is left out there.
+    bool PointerIsCompositors();
     void PanByMouse(const wxPoint& point);
     // Gesture steps with client points; `change` is the change of the finger distance since the
     // previous step (at the begin step: the distance itself), `angle` in degrees.
@@ -330,6 +333,7 @@ private:
     wxTimer m_timer;
     wxTimer m_hoverTimer;  // timer 999 of the hover poll
     int m_nNavigationCursor = 0;  // cursor set by navigation, 0 for the window's own
+    int m_nPointerIsCompositors = -1;  // -1 until PointerIsCompositors has asked the server
     zentra::view::FrontBufferImage m_frontCopy;
     int m_nFrontCopies = 0;
 

@@ -4,6 +4,7 @@
 
 #include "navigation/InputBindings.h"
 #include "navigation/WheelSteps.h"
+#include "platform/XwaylandServer.h"
 #include "view/ViewContextMenu.h"
 #include "view/ViewCursors.h"
 #include "view/ViewSurface.h"
@@ -237,6 +238,13 @@ void C3DModelView::OnMouseWheel(wxMouseEvent& event) {
     }
 }
 
+bool C3DModelView::PointerIsCompositors() {
+    if (m_nPointerIsCompositors < 0) {
+        m_nPointerIsCompositors = zentra::platform::IsXwaylandServer(wxGetX11Display()) ? 1 : 0;
+    }
+    return m_nPointerIsCompositors != 0;
+}
+
 bool C3DModelView::WheelZoomStep(wxPoint& pointer, int rotation) {
     const double zoom = nav::WheelZoomTarget(m_dZoomFactor, rotation);
     if (!nav::IsZoomAccepted(zoom)) {
@@ -263,11 +271,15 @@ bool C3DModelView::WheelZoomStep(wxPoint& pointer, int rotation) {
     m_dZoomFactor = zoom;
     ApplyProjection();
     UpdateViewTransform();
-    // ...and the cursor follows it there.
-    const wxPoint middleClient = GlPixelsToClient(middle);
-    WarpPointer(middleClient.x, middleClient.y);
-    // A server may refuse the warp (Xwayland moves the pointer only when the compositor lets it):
-    // then the point stays under the pointer where it is, and the next step starts from there.
+    // ...and the cursor follows it there. Xwayland leaves the pointer to the compositor (the
+    // Xwayland of Debian 12 even ends when asked to move it while the session has no pointer
+    // device): there the pointer stays where it is.
+    if (!PointerIsCompositors()) {
+        const wxPoint middleClient = GlPixelsToClient(middle);
+        WarpPointer(middleClient.x, middleClient.y);
+    }
+    // Where the pointer did not move, the point stays under it instead, and the next step starts
+    // from there.
     const wxPoint now = ClientToGlPixels(ScreenToClient(wxGetMousePosition()));
     if (std::abs(now.x - middle.x) > 1 || std::abs(now.y - middle.y) > 1) {
         C3DPoint shown(0.0, 0.0, 0.0);

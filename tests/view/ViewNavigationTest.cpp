@@ -2,6 +2,7 @@
 
 #include "navigation/InputBindings.h"
 #include "navigation/ViewCamera.h"
+#include "platform/XwaylandServer.h"
 #include "view/TestScene.h"
 #include "view/ViewContextMenu.h"
 #include "view/ViewCursors.h"
@@ -450,6 +451,8 @@ TEST_F(ViewNavigationTest, WheelStepsZoomAndRecentreOnThePointUnderTheCursor) {
         {"horizontal -120: no change", 0, {{-120, H}}, 1.0},
         {"diagonal swipe: only the vertical part counts", 0, {{-80, H}, {-60, V}, {-80, H}, {-60, V}}, 1.6},
     };
+    // In a Wayland session (Xwayland) no X program moves the pointer.
+    const bool xwayland = zentra::platform::IsXwaylandServer(wxGetX11Display());
     OpenNav();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -479,6 +482,15 @@ TEST_F(ViewNavigationTest, WheelStepsZoomAndRecentreOnThePointUnderTheCursor) {
         EXPECT_DOUBLE_EQ(m_nav->m_dZoomFactor, c.zoomAfter);
         if (c.zoomAfter == 1.0) {
             for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(m_nav->m_dCenter[i], before.center[i]);
+            EXPECT_EQ(wxGetMousePosition(), Screen(p.x, p.y));
+            continue;
+        }
+        if (xwayland) {
+            // The compositor keeps the pointer where it is: the model point stays under it, so
+            // that the next step zooms about the same point.
+            C3DPoint under;
+            ASSERT_TRUE(m_nav->ScreenToModel(p, under));
+            EXPECT_NEAR((under - a).Length(), 0.0, 1e-9);
             EXPECT_EQ(wxGetMousePosition(), Screen(p.x, p.y));
             continue;
         }
