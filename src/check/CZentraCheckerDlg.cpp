@@ -49,9 +49,10 @@ wxEND_EVENT_TABLE()
 CZentraCheckerDlg::CZentraCheckerDlg() : m_hIcon(res::AppIcons()) {}
 
 bool CZentraCheckerDlg::CreateDialogWindow() {
-    // Modal frame with caption and close box; no owner window (it is shown before any other).
-    if (!Create(nullptr, res::IDD_ZENTRACHECKER_DIALOG, Text(kCaption), wxDefaultPosition,
-                wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxDIALOG_NO_PARENT)) {
+    // Modal frame with caption and close box; owned by the window that opened it, else by none (at
+    // start-up it is shown before any other).
+    if (!Create(m_owner, res::IDD_ZENTRACHECKER_DIALOG, Text(kCaption), wxDefaultPosition, wxDefaultSize,
+                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | (m_owner == nullptr ? wxDIALOG_NO_PARENT : 0))) {
         return false;
     }
     SetFont(app::FixedPitchDialogFont());
@@ -120,7 +121,11 @@ bool CZentraCheckerDlg::CreateDialogWindow() {
     WidenToToolkitMinimum(preferGeneric);
 
     drawingTest->SetDefault();
-    Centre();
+    if (m_owner != nullptr) {
+        CentreOnParent();
+    } else {
+        Centre();
+    }
     return true;
 }
 
