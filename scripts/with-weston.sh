@@ -40,7 +40,9 @@ for _ in $(seq 1 600); do
   if ! kill -0 "$weston_pid" 2>/dev/null; then
     fail "weston ended at start"
   fi
-  display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$workdir/weston.log" 2>/dev/null | head -n 1)
+  if [[ -f "$workdir/weston.log" ]]; then
+    display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p;T;q' "$workdir/weston.log")
+  fi
   [[ -n "$display" ]] && break
   sleep 0.05
 done
