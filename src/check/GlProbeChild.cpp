@@ -4,6 +4,7 @@
 #include "check/PixelFormatRule.h"
 #include "platform/DriverCallGuard.h"
 #include "platform/ExtensionList.h"
+#include "platform/X11DisplayOpen.h"
 #include "platform/GlxPixelFormats.h"
 #include "platform/GlxWindowTarget.h"
 
@@ -84,7 +85,7 @@ GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(b
     GlProbeFacts facts;
     // The probe window needs an X display; OpenGL is another matter (a display without GLX only
     // leaves the GL facts out).
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = platform::OpenX11Display();
     facts.windowReady = display != nullptr;
     if (windowReady) {
         windowReady(facts.windowReady);
