@@ -30,21 +30,8 @@ int RunZentraChecker(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const CommandLineRequest request = ParseCommandLine(program, arguments);
     zentra::platform::ExitOnDisplayLoss(program.c_str());
-    switch (request.action) {
-    case CommandLineRequest::Action::Help:
-        std::fputs(request.text.c_str(), stdout);
-        return 0;
-    case CommandLineRequest::Action::Version:
-        std::printf("zentra-checker %s\n", ZC_VERSION);
-        return 0;
-    case CommandLineRequest::Action::Error:
-        std::fputs(request.text.c_str(), stderr);
-        return 2;
-    case CommandLineRequest::Action::Report:
-        return PrintCheckReport(program, request.reportJson);
-    case CommandLineRequest::Action::Bench:
-    case CommandLineRequest::Action::Run:
-        break;
+    if (const int status = AnswerWithoutToolkit(request, program); status >= 0) {
+        return status;
     }
 
     // The OpenGL view needs GLX: GTK is to use its X11 backend (XWayland in a Wayland session)

@@ -83,10 +83,7 @@ std::string FindInteractiveProgram() {
     return {};
 }
 
-int RunFront(int argc, char** argv) {
-    const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
-    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const CommandLineRequest request = ParseCommandLine(program, arguments);
+int AnswerWithoutToolkit(const CommandLineRequest& request, const std::string& program) {
     switch (request.action) {
     case CommandLineRequest::Action::Report:
         return PrintCheckReport(program, request.reportJson);
@@ -102,6 +99,16 @@ int RunFront(int argc, char** argv) {
     case CommandLineRequest::Action::Bench:
     case CommandLineRequest::Action::Run:
         break;
+    }
+    return -1;
+}
+
+int RunFront(int argc, char** argv) {
+    const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const CommandLineRequest request = ParseCommandLine(program, arguments);
+    if (const int status = AnswerWithoutToolkit(request, program); status >= 0) {
+        return status;
     }
     const std::string gui = FindInteractiveProgram();
     if (!gui.empty()) {

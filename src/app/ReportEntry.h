@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CommandLine.h"
+
 #include <string>
 
 // The check report printed by the program (--report, --report --json), and the program's small
@@ -12,6 +14,11 @@ namespace zentra::app {
 // and prints it to standard output with Unix line ends, or its facts and grades as one JSON object.
 // Returns the exit status: 0, 1 when the output could not be written, 2 without an X display.
 int PrintCheckReport(const std::string& program, bool json);
+
+// The command lines both programs answer without the GUI toolkit: --report [--json], --help,
+// --version and wrong ones. Returns the exit status, or -1 for a command line that needs the
+// interactive program (--bench, a file or none).
+int AnswerWithoutToolkit(const CommandLineRequest& request, const std::string& program);
 
 // Where the front finds the interactive program: "zentra-checker-gui" beside itself, then
 // ../libexec/zentra-checker/ relative to it (the installed layout), then the build tree's copy.

@@ -4,6 +4,9 @@
 #include "app/GuiDriver.h"
 #include "app/ProgramEntry.h"
 
+#include "app/ProgramRun.h"
+#include "support/SettingsFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
@@ -107,64 +110,21 @@ private:
     }
 };
 
-class BenchCommandTest : public ::testing::Test {
+class BenchCommandTest : public test::SettingsFolderTest {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display (run under scripts/with-xvfb.sh)";
-        char pattern[] = "/tmp/zc-bench.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+        test::SettingsFolderTest::SetUp();
     }
     void TearDown() override {
-        if (!root_.empty()) {
-            const std::string cmd = "rm -rf '" + root_ + "'";
-            ASSERT_EQ(std::system(cmd.c_str()), 0);
-        }
+        if (!root_.empty()) test::SettingsFolderTest::TearDown();
     }
 
     // Runs the program with these arguments in a child; standard output and error and the status.
-    struct Run {
-        test::ChildResult child;
-        std::string out, err;
-        int status = -1;
-    };
+    using Run = test::ProgramRun;
     Run Program(std::vector<std::string> args, std::vector<std::vector<test::Step>> scripts = {}, int timeout = 45) {
-        Run run;
-        const std::string out = root_ + "/out.txt", err = root_ + "/err.txt";
-        run.child = test::RunInChild(
-            [&] {
-                test::DialogScript script(scripts);
-                std::fflush(nullptr);
-                const int savedOut = dup(1), savedErr = dup(2);
-                const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-                const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-                dup2(o, 1);
-                dup2(e, 2);
-                args.insert(args.begin(), "zentra-checker");
-                std::vector<char*> argv;
-                for (std::string& w : args) argv.push_back(w.data());
-                argv.push_back(nullptr);
-                const int status = app::RunZentraChecker(static_cast<int>(args.size()), argv.data());
-                std::fflush(nullptr);
-                dup2(savedOut, 1);
-                dup2(savedErr, 2);
-                close(o);
-                close(e);
-                Record("exit " + std::to_string(status));
-                return 0;
-            },
-            timeout);
-        std::ifstream outIn(out), errIn(err);
-        run.out.assign(std::istreambuf_iterator<char>(outIn), {});
-        run.err.assign(std::istreambuf_iterator<char>(errIn), {});
-        for (const std::string& line : run.child.records) {
-            if (line.rfind("exit ", 0) == 0) run.status = std::stoi(line.substr(5));
-        }
-        return run;
+        return test::RunProgramInChild(root_, std::move(args), {}, std::move(scripts), timeout);
     }
-
-    std::string root_;
 };
 
 TEST_F(BenchCommandTest, PrintsPlausibleFiguresAsTextAndJson) {
