@@ -34,6 +34,10 @@ done
 
 echo "== tests (plain build)"
 scripts/with-xvfb.sh ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
+echo "== GUI tests once more in a Wayland session (headless weston with Xwayland, its own window manager)"
+scripts/with-weston.sh ctest --test-dir build --output-on-failure --no-tests=error \
+  -R '^(ViewNavigationTest|DrawingTestTest|StartupTest|DrawingTestStartupTest)\.' \
+  -E '^(StartupTest\.(GreetingThenDialogAndEachAnswer|StartsWithDefaultsOnDamagedOrUnwritableSettings|StartsWhenTheSettingsCannotBeReadOrWritten)|DrawingTestStartupTest\..*)$'
 echo "== tests (AddressSanitizer and UndefinedBehaviorSanitizer build)"
 # llvmpipe draws without its rasterizer threads here: LeakSanitizer's stop-the-world tracer, which
 # the GUI tests' children run at exit, sometimes crashes while those driver threads are running.
