@@ -147,6 +147,7 @@ GlProbeFacts FinishGlProbeHelper(RunningGlProbe& run) {
     GlProbeFacts failed;
     if (run.pid <= 0) {
         failed.windowReady = DisplayAvailable();
+        failed.source = failed.windowReady ? GlSource::kGlx : GlSource::kEgl;
         failed.failure = run.startFailure;
         return failed;
     }
@@ -213,6 +214,8 @@ GlProbeFacts FinishGlProbeHelper(RunningGlProbe& run) {
         return facts;
     }
     failed.windowReady = parsed.windowReported ? parsed.facts.windowReady : DisplayAvailable();
+    failed.source = parsed.sourceReported ? parsed.facts.source
+                                          : (failed.windowReady ? GlSource::kGlx : GlSource::kEgl);
     if (overflow) {
         failed.failure = GlProbeFailure::kHelperFailed;  // said far too much: its output is not trusted
     } else if (end.known && WIFSIGNALED(end.status)) {
