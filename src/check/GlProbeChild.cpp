@@ -89,7 +89,8 @@ PixelFormatDescriptor DescribeEglConfig(const platform::EglConfigFacts& config, 
 // The probe without an X display: the first EGL device or platform (in the order of
 // OrderEglCandidates) that gives a current desktop OpenGL context. When none does, the failure
 // is the one of the preferred candidate.
-void ProbeThroughEgl(GlProbeFacts* facts) {
+// `factsReady` is called once with the facts before the context is taken down.
+void ProbeThroughEgl(GlProbeFacts* facts, const std::function<void(const GlProbeFacts&)>& factsReady) {
     facts->source = GlSource::kEgl;
     const platform::EglPlatforms platforms = platform::ReadEglPlatforms();
     const platform::EglDeviceList devices = platform::ListEglDevices(platforms);
@@ -97,6 +98,7 @@ void ProbeThroughEgl(GlProbeFacts* facts) {
         OrderEglCandidates(devices.descriptions, platforms.platformDevice, platforms.surfaceless);
     if (candidates.empty()) {
         facts->failure = GlProbeFailure::kNoEgl;
+        factsReady(*facts);
         return;
     }
     std::optional<GlProbeFailure> firstFailure;
@@ -143,9 +145,11 @@ void ProbeThroughEgl(GlProbeFacts* facts) {
         }
         ReadAdapterFacts(facts);
         context.ReleaseCurrent();
+        factsReady(*facts);
         return;
     }
     facts->failure = firstFailure.value_or(GlProbeFailure::kNoEgl);
+    factsReady(*facts);
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -164,7 +168,8 @@ bool WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
-GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(bool)>& windowReady) {
+GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(bool)>& windowReady,
+                                const std::function<void(const GlProbeFacts&)>& factsReady) {
     GlProbeFacts facts;
     // The probe window needs an X display; OpenGL is another matter (a display without GLX only
     // leaves the GL facts out). Without a display the facts come from EGL.
@@ -174,7 +179,11 @@ GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(b
         windowReady(facts.windowReady);
     }
     if (display == nullptr) {
-        ProbeThroughEgl(&facts);
+        ProbeThroughEgl(&facts, [&](const GlProbeFacts& ready) {
+            if (factsReady) {
+                factsReady(ready);
+            }
+        });
         return facts;
     }
     struct CloseDisplay {
@@ -243,12 +252,24 @@ int RunGlProbeChild(int argc, char** argv) {
     // The reader may give up on us; a closed pipe must end the writes, not the process by signal.
     std::signal(SIGPIPE, SIG_IGN);
     bool writeFailed = false;
-    const GlProbeFacts facts = ProbeInThisProcess(index, [&](bool ready) {
-        writeFailed = !WriteAll(STDOUT_FILENO, FormatGlProbeWindowRecord(ready) +
-                                                   FormatGlProbeSourceRecord(ready ? GlSource::kGlx : GlSource::kEgl)) ||
-                      writeFailed;
-    });
-    writeFailed = !WriteAll(STDOUT_FILENO, FormatGlProbeFactRecords(facts)) || writeFailed;
+    bool written = false;
+    auto writeFacts = [&](const GlProbeFacts& facts) {
+        writeFailed = !WriteAll(STDOUT_FILENO, FormatGlProbeFactRecords(facts)) || writeFailed;
+        written = true;
+    };
+    // The EGL path hands its facts over before it takes its context down, so that the program
+    // does not wait for the driver's clean-up.
+    const GlProbeFacts facts = ProbeInThisProcess(
+        index,
+        [&](bool ready) {
+            writeFailed = !WriteAll(STDOUT_FILENO, FormatGlProbeWindowRecord(ready) +
+                                                       FormatGlProbeSourceRecord(ready ? GlSource::kGlx : GlSource::kEgl)) ||
+                          writeFailed;
+        },
+        writeFacts);
+    if (!written) {
+        writeFacts(facts);
+    }
     return writeFailed ? 1 : 0;
 }
 
