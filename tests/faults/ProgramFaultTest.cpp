@@ -109,7 +109,8 @@ TEST(ReportUnderDriverFaults, WithoutADisplayTheEglPathNamesWhatWentWrong) {
         const char* name;
         const char* fault;
         // The OpenGL line: the renderer, or why the facts are missing (either of two for a hang:
-        // the driver call's limit and the probe's are the same ten seconds).
+        // the driver call's limit and the probe's are the same ten seconds; for an unguarded
+        // fault, the signal, or in the sanitizer build the sanitizer's exit status 1).
         const char* line;
         const char* otherLine;
     } cases[] = {
@@ -129,7 +130,8 @@ TEST(ReportUnderDriverFaults, WithoutADisplayTheEglPathNamesWhatWentWrong) {
         {"access fault while making the context", "eglCreateContext=segv",
          "OpenGL情報なし:  | OpenGL ドライバが異常終了したか応答しませんでした", nullptr},
         {"access fault while reading the strings", "glGetString=segv",
-         "OpenGL情報なし:  | プローブがシグナル 11 で終了しました", nullptr},
+         "OpenGL情報なし:  | プローブがシグナル 11 で終了しました",
+         "OpenGL情報なし:  | プローブが異常終了しました (終了コード 1)"},
         {"the driver hangs while making the context current", "eglMakeCurrent=hang",
          "OpenGL情報なし:  | OpenGL ドライバが異常終了したか応答しませんでした",
          "OpenGL情報なし:  | プローブが 10 秒以内に終わりませんでした"},
