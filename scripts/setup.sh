@@ -8,12 +8,13 @@ packages=(
   libwxgtk3.2-dev
   libgl1-mesa-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri
   libegl-dev libegl-mesa0
-  libxcb-glx0-dev libx11-xcb-dev
+  libxcb-glx0-dev libx11-xcb-dev libxrandr-dev
   libpci-dev pci.ids
   nlohmann-json3-dev
   fonts-ipafont-gothic
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxtst-dev
+  weston xwayland x11-utils
   desktop-file-utils appstream lintian
   clang libclang-rt-14-dev
   mesa-utils

@@ -1,10 +1,16 @@
 // Steady-state cost of one animated frame of the test scene: the view hosted in a frame (OnDraw,
 // which recompiles the scene lists at the new angle, draws and swaps) against a plain GLX program
-// in the same process that issues the same OpenGL calls on its own X connection and window.
+// in the same process that issues the same OpenGL calls (view/SceneFrame) on its own X connection
+// and window. Before measuring, both draw the same frame and the program prints how far their
+// pictures agree: the plain program must draw the fitted scene, not just the background.
+//
+//   view_bench [benchmark options] [WxH]     (default 800x600, the size of zentra-checker --bench)
 #include "geometry/C3DUtility.h"
 #include "platform/GlxPixelFormats.h"
 #include "view/C3DModelView.h"
 #include "view/CModel.h"
+#include "view/PictureCompare.h"
+#include "view/SceneFrame.h"
 #include "view/TestScene.h"
 #include "view/ViewSnapshot.h"
 
@@ -27,13 +33,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
 namespace {
 
-constexpr int kWidth = 400;
-constexpr int kHeight = 300;
+int kWidth = 800;
+int kHeight = 600;
 
 C3DModelView* g_view = nullptr;
 
@@ -46,9 +53,11 @@ struct PlainGlx {
     GLXContext context = nullptr;
     GLuint base = 0;
     unsigned angle = 0;
-    double center[3] = {0.0, 0.0, 22.5};
 
-    bool Open(int fbconfigId, const double modelView[16], const double projection[16]) {
+    wxImage lastPicture;  // the last frame, read back before its swap when asked for
+    bool keepPicture = false;
+
+    bool Open(int fbconfigId) {
         display = XOpenDisplay(nullptr);
         if (display == nullptr) {
             return false;
@@ -65,7 +74,9 @@ struct PlainGlx {
         XSetWindowAttributes wa{};
         wa.colormap = colormap;
         wa.border_pixel = 0;
-        window = XCreateWindow(display, root, 500, 0, kWidth, kHeight, 0, visual->depth, InputOutput, visual->visual,
+        // Beside the view's window, not over it.
+        window = XCreateWindow(display, root, kWidth + 20, 0, static_cast<unsigned>(kWidth),
+                               static_cast<unsigned>(kHeight), 0, visual->depth, InputOutput, visual->visual,
                                CWColormap | CWBorderPixel, &wa);
         XMapWindow(display, window);
         XSync(display, False);
@@ -75,29 +86,8 @@ struct PlainGlx {
         if (context == nullptr || !glXMakeCurrent(display, window, context)) {
             return false;
         }
-        // The state the view sets up once.
-        const GLfloat l0[4] = {11.4708f, 34.4124f, 34.4124f, 0.0f};
-        const GLfloat l1[4] = {45.6435f, -18.2574f, -9.1271f, 0.0f};
-        const GLfloat amb[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-        const GLfloat dif[4] = {0.4f, 0.4f, 0.4f, 1.0f};
-        const GLfloat spe[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        for (GLenum light : {GL_LIGHT0, GL_LIGHT1}) {
-            glLightfv(light, GL_POSITION, light == GL_LIGHT0 ? l0 : l1);
-            glLightfv(light, GL_AMBIENT, amb);
-            glLightfv(light, GL_DIFFUSE, dif);
-            glLightfv(light, GL_SPECULAR, spe);
-            glEnable(light);
-        }
-        glFrontFace(GL_CCW);
-        glCullFace(GL_BACK);
-        glEnable(GL_CULL_FACE);
-        glEnable(GL_NORMALIZE);
-        glViewport(0, 0, kWidth, kHeight);
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixd(projection);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixd(modelView);
-        glClearDepth(-10.0);
+        // The state the view sets up once, and its fitted camera.
+        zentra::view::SetUpSceneFrame(kWidth, kHeight);
         base = glGenLists(4);
         return true;
     }
@@ -120,126 +110,21 @@ struct PlainGlx {
         display = nullptr;
     }
 
-    void Triad() {
-        GLdouble mv[16];
-        GLdouble pr[16];
-        GLint vp[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-        glGetDoublev(GL_PROJECTION_MATRIX, pr);
-        glGetIntegerv(GL_VIEWPORT, vp);
-        GLdouble o[3];
-        GLdouble p[3];
-        gluUnProject(48.0, 48.0, 0.5, mv, pr, vp, &o[0], &o[1], &o[2]);
-        gluUnProject(80.0, 48.0, 0.5, mv, pr, vp, &p[0], &p[1], &p[2]);
-        const float l = static_cast<float>(std::sqrt((p[0] - o[0]) * (p[0] - o[0]) + (p[1] - o[1]) * (p[1] - o[1]) +
-                                                     (p[2] - o[2]) * (p[2] - o[2])));
-        glPushAttrib(GL_ALL_ATTRIB_BITS);
-        glColor3ub(255, 0, 0);
-        glBegin(GL_LINES);
-        glVertex3d(o[0], o[1], o[2]);
-        glVertex3d(o[0] + l, o[1], o[2]);
-        glEnd();
-        if (glIsList(1900)) {
-            glDeleteLists(1900, 1);
-        }
-        const float sr = 0.06f * l;
-        const float hr = 0.15f * l;
-        glNewList(1900, GL_COMPILE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_LIGHTING);
-        glDisable(GL_BLEND);
-        glDisable(GL_ALPHA_TEST);
-        glDisable(GL_LINE_SMOOTH);
-        glDepthFunc(GL_GEQUAL);
-        glPushMatrix();
-        glTranslated(o[0], o[1], o[2]);
-        C3DUtility::SetMaterialColor(0, 0, 0, 1);
-        C3DUtility::SolidSphere(sr, 10, 10);
-        glPopMatrix();
-        const double axes[3][4] = {{0, 1, 0, 0}, {-1, 0, 0, 1}, {0, 0, 1, 2}};
-        for (const auto& a : axes) {
-            glPushMatrix();
-            glTranslated(o[0], o[1], o[2]);
-            glRotated(90.0, a[0], a[1], a[2]);
-            C3DUtility::SetMaterialColor(a[3] == 0 ? 1.0f : 0.0f, a[3] == 1 ? 1.0f : 0.0f, a[3] == 2 ? 1.0f : 0.0f, 1.0f);
-            C3DUtility::SolidArrow(sr, l - 2.5 * hr, hr, 2.5 * hr, 10, 2);
-            glPopMatrix();
-        }
-        glEndList();
-        glLineWidth(1.0f);
-        glCallList(1900);
-        glDisable(GL_DEPTH_TEST);
-        glDepthFunc(GL_ALWAYS);
-        glPopAttrib();
-    }
-
     void Frame() {
-        glDisable(GL_BLEND);
-        glDisable(GL_ALPHA_TEST);
-        glIsList(base);
         glDrawBuffer(GL_BACK);
-        if (glIsList(base)) {
-            glDeleteLists(base, 4);
-        }
-        glDeleteLists(base, 1);
-        glDeleteLists(base + 1, 1);
-        glDeleteLists(base + 2, 1);
-        zentra::view::CompileTestScene(base, zentra::view::SceneMasks{}, angle);
-        glDisable(GL_LINE_SMOOTH);
-        glShadeModel(GL_SMOOTH);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        GLdouble copy[16];
-        glGetDoublev(GL_MODELVIEW_MATRIX, copy);
-        glClearColor(230 / 255.0f, 230 / 255.0f, 230 / 255.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glTranslated(-center[0], -center[1], -center[2]);
-        glPushMatrix();
-        glLoadIdentity();
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glDisable(GL_LIGHTING);
-        glBegin(GL_QUADS);
-        glColor3ub(152, 152, 230);
-        glVertex3d(-1, -1, 1);
-        glVertex3d(1, -1, 1);
-        glColor3ub(230, 230, 230);
-        glVertex3d(1, 1, 1);
-        glVertex3d(-1, 1, 1);
-        glEnd();
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-        glLineWidth(0.5f);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -1.0f);
-        glLineWidth(1.0f);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_BLEND);
-        glEnable(GL_CULL_FACE);
-        glDepthFunc(GL_GEQUAL);
-        if (glIsList(base)) {
-            glPointSize(4.0f);
-            glCallList(base);
-        }
-        glDisable(GL_BLEND);
-        glDisable(GL_ALPHA_TEST);
-        glDisable(GL_LIGHTING);
-        if (glIsList(base + 1)) {
-            glLineWidth(1.0f);
-            glCallList(base + 1);
-        }
-        glDisable(GL_DEPTH_TEST);
-        glDepthFunc(GL_ALWAYS);
-        glLineWidth(2.0f);
-        glPointSize(4.0f);
-        Triad();
-        glFlush();
-        glPopMatrix();
+        zentra::view::DrawSceneFrame(base, angle, [this](zentra::view::SceneFrameStep step) {
+            if (keepPicture && step == zentra::view::SceneFrameStep::kTriad) {
+                std::vector<unsigned char> rows(static_cast<std::size_t>(kWidth) * kHeight * 3);
+                glReadBuffer(GL_BACK);
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+                lastPicture = wxImage(kWidth, kHeight, false);
+                const std::size_t row = static_cast<std::size_t>(kWidth) * 3;
+                for (int y = 0; y < kHeight; ++y) {
+                    std::memcpy(lastPicture.GetData() + y * row, rows.data() + (kHeight - 1 - y) * row, row);
+                }
+            }
+        });
         glXSwapBuffers(display, window);
         glFinish();
     }
@@ -322,6 +207,10 @@ int main(int argc, char** argv) {
     // the comparison depend on scheduling rather than on the work each side asks for.
     setenv("LP_NUM_THREADS", "0", 0);
     benchmark::Initialize(&argc, argv);
+    if (argc > 1 && std::sscanf(argv[argc - 1], "%dx%d", &kWidth, &kHeight) != 2) {
+        std::fprintf(stderr, "usage: view_bench [benchmark options] [WxH]\n");
+        return 2;
+    }
     int toolkitArgc = 1;
     char* toolkitArgv[] = {argv[0], nullptr};
     wxApp::SetInstance(new wxApp());
@@ -349,10 +238,24 @@ int main(int argc, char** argv) {
         zentra::view::DrawFrameNow(*g_view);
         auto formats = zentra::platform::GlxPixelFormats::Attach(wxGetX11Display(), DefaultScreen(wxGetX11Display()));
         const zentra::platform::GlxFormat* format = formats ? formats->Format(g_view->m_nPixelFormat) : nullptr;
-        if (!shown || format == nullptr ||
-            !g_plain.Open(format->fbconfigId, g_view->m_dModelView, g_view->m_dProjection)) {
+        if (!shown || format == nullptr || !g_plain.Open(format->fbconfigId)) {
             std::fprintf(stderr, "view_bench: cannot set up the view and the plain program\n");
         } else {
+            // The same frame from both, compared: the plain program draws what the view draws.
+            g_view->m_nAngle = 40;
+            g_view->SetRebuildLists(1);
+            zentra::view::DrawFrameNow(*g_view);
+            const wxImage viewPicture = zentra::view::ReadWindowPicture(*g_view);
+            glXMakeCurrent(g_plain.display, g_plain.window, g_plain.context);
+            g_plain.angle = 40;
+            g_plain.keepPicture = true;
+            g_plain.Frame();
+            g_plain.keepPicture = false;
+            glXMakeCurrent(g_plain.display, None, nullptr);
+            const zentra::view::PictureComparison same = zentra::view::ComparePictures(g_plain.lastPicture, viewPicture);
+            std::printf("%dx%d: the plain program's picture matches the view's on %.1f %% of pixels%s%s\n", kWidth,
+                        kHeight, same.MatchPercent(), same.matching == same.pixels ? "" : "; differing: ",
+                        zentra::view::DescribeDifferences(same).c_str());
             g_view->MakeCurrent(true);
             RatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);

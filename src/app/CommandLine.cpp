@@ -55,7 +55,7 @@ const std::string* NamelessLongOption(const std::vector<std::string>& arguments)
         if (a == "--") {
             return nullptr;
         }
-        if (a == "--seconds" || a == "--size") {
+        if (a == "--seconds" || a == "--size" || a == "--save-frames") {
             ++i;
             continue;
         }
@@ -82,6 +82,7 @@ void DescribeCommandLine(wxCmdLineParser& parser) {
     parser.AddLongOption("seconds", "how long --bench draws (default 10)", wxCMD_LINE_VAL_NUMBER);
     parser.AddLongOption("size", "client size of the --bench view, WxH (default 800x600)");
     parser.AddLongSwitch("json", "--report or --bench prints one JSON object");
+    parser.AddLongOption("save-frames", "--bench writes the picture check's two pictures as PNG files into this folder");
     parser.AddLongSwitch("verbose", "generate verbose log messages");
     parser.AddParam("file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
 }
@@ -143,12 +144,17 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
     wxString size;
     const bool hasSeconds = parser.Found("seconds", &seconds);
     const bool hasSize = parser.Found("size", &size);
+    wxString saveFrames;
+    const bool hasSaveFrames = parser.Found("save-frames", &saveFrames);
     if (parser.Found("report")) {
         if (parser.Found("bench")) {
             return usageError("--report and --bench cannot be combined");
         }
         if (hasSeconds || hasSize) {
             return usageError("--seconds and --size go with --bench, not --report");
+        }
+        if (hasSaveFrames) {
+            return usageError("--save-frames goes with --bench, not --report");
         }
         if (parser.GetParamCount() > 0) {
             return usageError("--report takes no file");
@@ -170,7 +176,16 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
                               std::to_string(view::kBenchMaxSize) + " (e.g. 800x600)");
         }
         request.bench.json = parser.Found("json");
+        if (hasSaveFrames) {
+            if (saveFrames.empty()) {
+                return usageError("--save-frames takes a folder");
+            }
+            request.bench.saveFramesDir = Utf8(saveFrames);
+        }
         return request;
+    }
+    if (hasSaveFrames) {
+        return usageError("--save-frames goes with --bench");
     }
     if (hasSeconds || hasSize || parser.Found("json")) {
         return usageError(parser.Found("json") && !hasSeconds && !hasSize ? "--json goes with --report or --bench"

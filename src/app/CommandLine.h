@@ -8,13 +8,14 @@
 class wxCmdLineParser;
 
 // The program's command line: the framework's standard options (--help, --verbose, one optional
-// document file) plus --version, --report [--json] and --bench [--seconds N] [--size WxH] [--json].
+// document file) plus --version, --report [--json] and --bench [--seconds N] [--size WxH] [--json]
+// [--save-frames DIR].
 namespace zentra::app {
 
 struct CommandLineRequest {
     enum class Action { Run, Help, Version, Report, Bench, Error };
     Action action = Action::Run;
-    zentra::view::BenchOptions bench;  // Bench: --seconds, --size, --json
+    zentra::view::BenchOptions bench;  // Bench: --seconds, --size, --json, --save-frames
     bool reportJson = false;           // Report: --json
     std::string file;  // document named on the command line, if any
     bool verbose = false;

@@ -5,10 +5,10 @@
 #include "app/CommandLine.h"
 #include "app/ReportEntry.h"
 #include "platform/X11DisplayLoss.h"
+#include "platform/X11DisplayOpen.h"
 
 #include <wx/init.h>
 
-#include <X11/Xlib.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,15 +16,6 @@
 
 namespace zentra::app {
 namespace {
-
-bool XDisplayAvailable() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return false;
-    }
-    XCloseDisplay(display);
-    return true;
-}
 
 std::string ProgramName(const char* argv0) {
     std::string name = argv0 != nullptr ? argv0 : "zentra-checker";
@@ -59,7 +50,10 @@ int RunZentraChecker(int argc, char** argv) {
     // The OpenGL view needs GLX: GTK is to use its X11 backend (XWayland in a Wayland session)
     // whatever the session prefers. Set before the toolkit starts.
     setenv("GDK_BACKEND", "x11", 1);
-    if (!XDisplayAvailable()) {
+    // The check's connection stays open until the toolkit has its own: closing it first would let
+    // a server that resets when its last client leaves refuse the toolkit in the middle of that.
+    zentra::platform::HeldX11Display display;
+    if (!display.IsOpen()) {
         std::fprintf(stderr, "%s: no X display available (DISPLAY is not set or cannot be opened)\n",
                      program.c_str());
         return 2;
@@ -70,6 +64,7 @@ int RunZentraChecker(int argc, char** argv) {
         std::fprintf(stderr, "%s: the X display could not be used\n", program.c_str());
         return 2;
     }
+    display.Release();
     // The toolkit has set its own handler for a lost display; ours says so in one line.
     zentra::platform::ExitOnDisplayLoss(program.c_str());
     int status = 0;

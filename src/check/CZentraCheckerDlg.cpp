@@ -7,6 +7,7 @@
 #include "app/Resources.h"
 #include "check/CAboutDlg.h"
 #include "check/CheckReport.h"
+#include "check/ReportBox.h"
 #include "pixelformat/CDlgSelectPixelFormat.h"
 
 #include <wx/button.h>
@@ -48,9 +49,10 @@ wxEND_EVENT_TABLE()
 CZentraCheckerDlg::CZentraCheckerDlg() : m_hIcon(res::AppIcons()) {}
 
 bool CZentraCheckerDlg::CreateDialogWindow() {
-    // Modal frame with caption and close box; no owner window (it is shown before any other).
-    if (!Create(nullptr, res::IDD_ZENTRACHECKER_DIALOG, Text(kCaption), wxDefaultPosition,
-                wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxDIALOG_NO_PARENT)) {
+    // Modal frame with caption and close box; owned by the window that opened it, else by none (at
+    // start-up it is shown before any other).
+    if (!Create(m_owner, res::IDD_ZENTRACHECKER_DIALOG, Text(kCaption), wxDefaultPosition, wxDefaultSize,
+                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | (m_owner == nullptr ? wxDIALOG_NO_PARENT : 0))) {
         return false;
     }
     SetFont(app::FixedPitchDialogFont());
@@ -82,6 +84,7 @@ bool CZentraCheckerDlg::CreateDialogWindow() {
                                       wxVSCROLL | wxBORDER_SUNKEN,
                                   app::TextLinesValidator(&m_strReport));
     report->SetFont(app::FixedPitchDialogFont());
+    zentra::check::ShowWholeGlyphsAndScrollBars(report);
 
     r = place(335, 25, 215, 30);
     new wxStaticText(this, res::IDC_HINT_PICTURE, Text(kHintPicture), r.GetPosition(), r.GetSize(),
@@ -118,7 +121,11 @@ bool CZentraCheckerDlg::CreateDialogWindow() {
     WidenToToolkitMinimum(preferGeneric);
 
     drawingTest->SetDefault();
-    Centre();
+    if (m_owner != nullptr) {
+        CentreOnParent();
+    } else {
+        Centre();
+    }
     return true;
 }
 

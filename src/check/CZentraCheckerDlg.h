@@ -18,6 +18,9 @@ public:
     CZentraCheckerDlg();
 
     void SetInfoOnly(int infoOnly) { m_bInfoOnly = infoOnly; }
+    // The window that owns the dialog (it is shown over it and centred on it); none by default,
+    // as at start-up, where it is the first window.
+    void SetOwner(wxWindow* owner) { m_owner = owner; }
     int GetDontShowAgain() const { return m_bDontShowAgain; }
 
     // Rebuilds m_strReport from scratch: 1 when the report was built, 0 when it could not be.
@@ -55,4 +58,5 @@ private:
     int m_bInfoOnly = 0;
 
     wxDECLARE_EVENT_TABLE();
+    wxWindow* m_owner = nullptr;
 };

@@ -4,8 +4,8 @@
 #include "check/GlProbeRecords.h"
 #include "platform/DebugOutput.h"
 #include "platform/SystemFiles.h"
+#include "platform/X11DisplayOpen.h"
 
-#include <X11/Xlib.h>
 
 #include <cerrno>
 #include <climits>
@@ -30,12 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 bool DisplayAvailable() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return false;
-    }
-    XCloseDisplay(display);
-    return true;
+    return platform::HeldX11Display().IsOpen();
 }
 
 bool IsExecutableFile(const std::string& path) {

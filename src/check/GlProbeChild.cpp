@@ -7,6 +7,7 @@
 #include "platform/DriverCallGuard.h"
 #include "platform/EglOffscreenContext.h"
 #include "platform/ExtensionList.h"
+#include "platform/X11DisplayOpen.h"
 #include "platform/GlxPixelFormats.h"
 #include "platform/GlxWindowTarget.h"
 
@@ -173,7 +174,7 @@ GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(b
     GlProbeFacts facts;
     // The probe window needs an X display; OpenGL is another matter (a display without GLX only
     // leaves the GL facts out). Without a display the facts come from EGL.
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = platform::OpenX11Display();
     facts.windowReady = display != nullptr;
     if (windowReady) {
         windowReady(facts.windowReady);

@@ -9,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -154,7 +155,7 @@ bool CDlgSelectPixelFormat::OnInitDialog() {
     MarkCurrentFormatRow();
 
     // 10. The list takes input only when the automatic choice is off.
-    m_listFormats->Enable(m_bAutoSelect == 0);
+    EnableFormatList(m_bAutoSelect == 0);
 
     // 11. Members into the controls.
     UpdateData(false);
@@ -231,7 +232,15 @@ void CDlgSelectPixelFormat::MarkCurrentFormatRow() {
 
 void CDlgSelectPixelFormat::OnAutoSelect(wxCommandEvent&) {
     UpdateData(true);
-    m_listFormats->Enable(m_bAutoSelect == 0);
+    EnableFormatList(m_bAutoSelect == 0);
+}
+
+void CDlgSelectPixelFormat::EnableFormatList(bool enable) {
+    m_listFormats->Enable(enable);
+    // The list draws its rows itself and keeps their colours when it is disabled: its texts are
+    // greyed here, as a disabled control's are.
+    m_listFormats->SetTextColour(wxSystemSettings::GetColour(enable ? wxSYS_COLOUR_LISTBOXTEXT : wxSYS_COLOUR_GRAYTEXT));
+    m_listFormats->Refresh();
 }
 
 void CDlgSelectPixelFormat::OnOK() {

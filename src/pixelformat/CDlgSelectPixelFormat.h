@@ -50,6 +50,8 @@ private:
     void FillFormatList();
     void FitColumnsToTexts();
     void MarkCurrentFormatRow();
+    // Enables or disables the format list and greys its texts while it is disabled.
+    void EnableFormatList(bool enable);
     void OnAutoSelect(wxCommandEvent& event);
 
     wxWindow* m_owner;

@@ -1,6 +1,7 @@
 #include "platform/XScreenMode.h"
 
 #include "platform/X11Composition.h"
+#include "platform/X11DisplayOpen.h"
 
 #include <X11/Xlib.h>
 
@@ -16,7 +17,7 @@ std::string FormatScreenMode(int width, int height, int depth) {
 }
 
 std::optional<XScreenFacts> ReadXScreenFacts() {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenX11Display();
     if (display == nullptr) {
         return std::nullopt;
     }
@@ -31,7 +32,7 @@ std::optional<XScreenFacts> ReadXScreenFacts() {
 }
 
 std::optional<std::string> ReadXScreenMode() {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenX11Display();
     if (display == nullptr) {
         return std::nullopt;
     }

@@ -21,6 +21,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using zentra::PixelFormatDescriptor;
@@ -501,8 +502,10 @@ void C3DModelView::OnSize(wxSizeEvent& event) {
     if (wxWindow* surface = GetGLWindow()) {
         surface->SetSize(0, 0, size.GetWidth(), size.GetHeight());
     }
-    const int cx = size.GetWidth();
-    const int cy = size.GetHeight();
+    // The GL surface has the client area's physical pixels.
+    const wxPoint pixels = ClientToGlPixels(wxPoint(size.GetWidth(), size.GetHeight()));
+    const int cx = pixels.x;
+    const int cy = pixels.y;
     if (cx <= 0 || cy <= 0) {
         return;
     }
@@ -753,8 +756,10 @@ int C3DModelView::DrawAxisTriad() {
     glGetIntegerv(GL_VIEWPORT, viewport);
     GLdouble o[3] = {0.0, 0.0, 0.0};
     GLdouble p[3] = {0.0, 0.0, 0.0};
-    gluUnProject(48.0, 48.0, 0.5, modelView, projection, viewport, &o[0], &o[1], &o[2]);
-    gluUnProject(48.0 + 32.0, 48.0, 0.5, modelView, projection, viewport, &p[0], &p[1], &p[2]);
+    // 48 logical pixels from the lower-left corner, 32 long: in the viewport's physical pixels.
+    const double scale = GlPixelScale();
+    gluUnProject(48.0 * scale, 48.0 * scale, 0.5, modelView, projection, viewport, &o[0], &o[1], &o[2]);
+    gluUnProject((48.0 + 32.0) * scale, 48.0 * scale, 0.5, modelView, projection, viewport, &p[0], &p[1], &p[2]);
     const float length = static_cast<float>((C3DVector(p) - C3DVector(o)).Length());
 
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -998,6 +1003,22 @@ bool C3DModelView::UpdateViewTransform() {
 
 bool C3DModelView::ScreenToModel(const wxPoint& point, C3DPoint& model) const {
     return nav::ScreenToModel(m_matWindowToWorld, point.x, point.y, m_nClientWidth, m_nClientHeight, model);
+}
+
+double C3DModelView::GlPixelScale() const {
+    const wxWindow* surface = GetGLWindow();
+    const double scale = (surface != nullptr ? surface : this)->GetContentScaleFactor();
+    return scale > 0.0 ? scale : 1.0;
+}
+
+wxPoint C3DModelView::ClientToGlPixels(const wxPoint& client) const {
+    const double scale = GlPixelScale();
+    return wxPoint(static_cast<int>(std::lround(client.x * scale)), static_cast<int>(std::lround(client.y * scale)));
+}
+
+wxPoint C3DModelView::GlPixelsToClient(const wxPoint& pixels) const {
+    const double scale = GlPixelScale();
+    return wxPoint(static_cast<int>(std::lround(pixels.x / scale)), static_cast<int>(std::lround(pixels.y / scale)));
 }
 
 bool C3DModelView::GetModelBox(double minimum[3], double maximum[3]) const {

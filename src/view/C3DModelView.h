@@ -2,6 +2,7 @@
 
 #include "geometry/C3DMatrix.h"
 #include "geometry/C3DVector.h"
+#include "navigation/WheelSteps.h"
 #include "platform/MonotonicClock.h"
 #include "platform/PixelFormatDescriptor.h"
 #include "view/ViewRules.h"
@@ -162,7 +163,16 @@ public:
     void MoveCenter(double dx, double dy, double dz);
     void FitView();
     bool UpdateViewTransform();
+    // Model point shown at `point`, a pixel of the GL surface (physical pixels, top-left origin).
     bool ScreenToModel(const wxPoint& point, C3DPoint& model) const;
+
+    // ---- Pixels ----
+    // The toolkit's window coordinates are logical; the GL surface has physical pixels, `scale` of
+    // them per logical pixel (2 on a 200 % desktop). The viewport, the stored client size, the
+    // projection and the screen-to-model mapping are in physical pixels.
+    double GlPixelScale() const;
+    wxPoint ClientToGlPixels(const wxPoint& client) const;
+    wxPoint GlPixelsToClient(const wxPoint& pixels) const;
     bool GetModelBox(double minimum[3], double maximum[3]) const;
 
     // ---- Navigation by mouse, wheel and touch gestures (ViewNavigation.cpp) ----
@@ -180,6 +190,12 @@ public:
     void OnMouseWheel(wxMouseEvent& event);
     void RotateByMouse(int x, int y, bool spin);
     void ZoomByMouse(int x, int y);
+    // One whole wheel step (rotation +-120) about `pointer` (GL pixels), which it moves to where
+    // the pointer is afterwards; false when the zoom factor refuses the step.
+    bool WheelZoomStep(wxPoint& pointer, int rotation);
+    // Whether the pointer belongs to a Wayland compositor (the X server is Xwayland), which moves
+    // it for no X program: the wheel's pointer warp is left out there.
+    bool PointerIsCompositors();
     void PanByMouse(const wxPoint& point);
     // Gesture steps with client points; `change` is the change of the finger distance since the
     // previous step (at the begin step: the distance itself), `angle` in degrees.
@@ -213,6 +229,7 @@ public:
     int FrontBufferCopies() const { return m_nFrontCopies; }
 
     // ---- Rendering context state ----
+    // Size of the GL surface in physical pixels.
     int m_nClientWidth = 0;
     int m_nClientHeight = 0;
     std::unique_ptr<zentra::view::CViewSurface> m_pDC;  // the drawing surface; lives as long as the context
@@ -261,6 +278,7 @@ public:
     double m_dGestureDist = 0.0;
     double m_dGesturePrevAngle = 0.0;  // rotate gesture: its angle (radians) at the previous step
     wxPoint m_ptLastMouse{0, 0};
+    zentra::navigation::WheelStepAccumulator m_wheelSteps;  // wheel units short of a whole step
 
     // ---- Animation and drawing test ----
     int m_bAnimate = 1;
@@ -315,6 +333,7 @@ private:
     wxTimer m_timer;
     wxTimer m_hoverTimer;  // timer 999 of the hover poll
     int m_nNavigationCursor = 0;  // cursor set by navigation, 0 for the window's own
+    int m_nPointerIsCompositors = -1;  // -1 until PointerIsCompositors has asked the server
     zentra::view::FrontBufferImage m_frontCopy;
     int m_nFrontCopies = 0;
 

@@ -1,20 +1,35 @@
 #include "view/ViewBenchmark.h"
 
+#include "check/GlProbeRecords.h"
 #include "check/GraphicsDevices.h"
+#include "platform/DebugOutput.h"
 #include "platform/DriverCallGuard.h"
 #include "platform/PciDisplayDevices.h"
+#include "platform/SystemFiles.h"
 #include "view/C3DModelView.h"
+#include "view/CModel.h"
+#include "view/PictureCheck.h"
 #include "view/ViewRules.h"
 #include "view/ViewSnapshot.h"
+#include "view/ViewSurface.h"
 
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/utils.h>
 
 #include <GL/gl.h>
+#include <GL/glx.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace zentra::view {
@@ -43,6 +58,59 @@ std::string JsonString(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+// A driver's string as the report shows it: cut at the probe's limit, valid UTF-8.
+std::string DriverText(const char* text) {
+    if (text == nullptr) {
+        return "???";
+    }
+    return platform::ToValidUtf8(std::string_view(text, strnlen(text, check::kMaxGlStringBytes)));
+}
+
+// The toolkit's assertions during the benchmark: a failed one (e.g. a display without the visual
+// the view asks for) would otherwise open a modal dialog that nobody answers. Written to the debug
+// output only; what the failure means is found out and reported by the benchmark itself.
+bool g_assertFailed = false;
+
+void BenchAssertHandler(const wxString& file, int line, const wxString& function, const wxString& condition,
+                        const wxString& message) {
+    g_assertFailed = true;
+    platform::DebugOutput((file + ":" + wxString::Format("%d", line) + ": " + function + ": " + condition + " " +
+                           message + "\n")
+                              .utf8_string());
+}
+
+// Installs the handler for the benchmark's lifetime.
+class BenchAssertions {
+public:
+    BenchAssertions() : m_previous(wxSetAssertHandler(&BenchAssertHandler)) {}
+    ~BenchAssertions() { wxSetAssertHandler(m_previous); }
+    BenchAssertions(const BenchAssertions&) = delete;
+    BenchAssertions& operator=(const BenchAssertions&) = delete;
+
+private:
+    wxAssertHandler_t m_previous;
+};
+
+// What the picture check found, as the text report says it after "picture: ".
+std::string PictureText(const BenchResult& r) {
+    switch (r.picture) {
+        case BenchResult::Picture::kNotRun:
+            return std::string();
+        case BenchResult::Picture::kCompared:
+            if (r.pictureOk) {
+                return "matches the software rasterizer on " + Fixed(r.pictureMatchPercent, 1) + " % of pixels";
+            }
+            return "differs from the software rasterizer: matches on " + Fixed(r.pictureMatchPercent, 1) +
+                   " % of pixels; differing: " + r.pictureDifferences;
+        case BenchResult::Picture::kSameRasterizer:
+            return "not compared: the driver under test is itself Mesa's software rasterizer (" + r.pictureReference +
+                   ") and no second one is available";
+        case BenchResult::Picture::kNotDrawn:
+            return "not compared: " + r.pictureNote;
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -79,6 +147,13 @@ std::string FormatBenchText(const BenchResult& r) {
     if (!warning.empty()) {
         text += warning + "\n";
     }
+    if (r.picture != BenchResult::Picture::kNotRun) {
+        text += "picture: " + PictureText(r) + "\n";
+    }
+    if (r.picture == BenchResult::Picture::kCompared) {
+        text += "picture reference: " + r.pictureReference + ", drawn and compared in " + std::to_string(r.pictureMs) +
+                " ms\n";
+    }
     return text;
 }
 
@@ -102,7 +177,51 @@ std::string FormatBenchJson(const BenchResult& r) {
     json += std::string(",\"software_rasterizer\":") + (r.softwareRasterizer ? "true" : "false");
     json += ",\"pci_display_devices\":" + std::to_string(r.pciDisplayDevices);
     json += ",\"warning\":" + (warning.empty() ? std::string("null") : JsonString(warning));
+    const bool compared = r.picture == BenchResult::Picture::kCompared;
+    json += ",\"picture_match_percent\":" + (compared ? Fixed(r.pictureMatchPercent, 1) : std::string("null"));
+    json += std::string(",\"picture_ok\":") + (compared ? (r.pictureOk ? "true" : "false") : "null");
+    json += ",\"picture_differences\":" + (compared ? JsonString(r.pictureDifferences) : std::string("null"));
+    json += ",\"picture_reference\":" + (r.pictureReference.empty() ? std::string("null") : JsonString(r.pictureReference));
+    const bool noted = r.picture == BenchResult::Picture::kSameRasterizer || r.picture == BenchResult::Picture::kNotDrawn;
+    json += ",\"picture_note\":" + (noted ? JsonString(PictureText(r)) : std::string("null"));
+    json += ",\"picture_check_ms\":" + (r.picture == BenchResult::Picture::kNotRun ? std::string("null") : std::to_string(r.pictureMs));
     return json + "}\n";
+}
+
+BenchWindow::BenchWindow(const ViewEnvironment& environment, int width, int height)
+    : m_model(std::make_unique<CModel>()) {
+    m_frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("Zentra 動作チェックツール - ベンチマーク"), wxPoint(0, 0));
+    m_frame->SetClientSize(width, height);
+    m_view = new C3DModelView(environment);
+    m_created = m_view->Create(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(width, height));
+    if (!m_created) {
+        return;
+    }
+    // The document's model: without it the view has nothing to fit and looks at a unit sphere
+    // around the origin, far inside the scene.
+    m_view->SetDocumentModel(m_model.get());
+    // The timer is not used: frames follow each other as fast as the driver draws them. The swap
+    // does not wait for the display's refresh.
+    m_view->StopAnimationTimer();
+    m_view->m_bDrawTest = 0;
+    m_view->OnInitialUpdate();
+}
+
+BenchWindow::~BenchWindow() {
+    m_view->SetDocumentModel(nullptr);
+    m_frame->Destroy();
+    wxTheApp->Yield(true);
+}
+
+bool BenchWindow::Show() {
+    m_frame->Show();
+    return WaitUntilViewable(*m_view);
+}
+
+void BenchWindow::DrawFrameAt(std::uint32_t elapsedMs) {
+    m_view->m_nAngle = AnimationAngle(m_view->m_nAngleBase, elapsedMs, m_view->m_nTimerInterval);
+    m_view->SetRebuildLists(1);
+    DrawFrameNow(*m_view);
 }
 
 int RunViewBenchmark(const BenchOptions& options) {
@@ -110,33 +229,33 @@ int RunViewBenchmark(const BenchOptions& options) {
     // No message boxes in this mode: a warning of the view goes to standard error.
     environment.showWarning = [](const char* text) { std::fprintf(stderr, "%s\n", text); };
 
-    auto* frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("Zentra 動作チェックツール - ベンチマーク"),
-                              wxPoint(0, 0));
-    frame->SetClientSize(options.width, options.height);
-    auto* v = new C3DModelView(environment);
-    if (!v->Create(frame, wxID_ANY, wxPoint(0, 0), wxSize(options.width, options.height))) {
-        frame->Destroy();
+    const BenchAssertions assertions;
+    BenchWindow window(environment, options.width, options.height);
+    if (!window.Created()) {
         std::fprintf(stderr, "the view window could not be created\n");
         return 1;
     }
-    // The timer is not used: frames follow each other as fast as the driver draws them, each with
-    // the angle the animation would have at that moment and its lists compiled anew, as a tick
-    // of the drawing test asks for. The swap does not wait for the display's refresh.
-    v->StopAnimationTimer();
-    v->m_bDrawTest = 0;
-    v->OnInitialUpdate();
-    frame->Show();
-    const bool viewable = WaitUntilViewable(*v);
+    C3DModelView* v = &window.View();
+    if (v->m_hGLRC == nullptr && !platform::DriverFaulted()) {
+        // Before the window is shown: nothing is drawn without a context.
+        std::fprintf(stderr, "the view got no OpenGL context (%s); no figures\n",
+                     g_assertFailed ? "the display offers no usable visual" : "the graphics driver gave none");
+        return 1;
+    }
+    if (v->m_hGLRC != nullptr && !platform::DriverFaulted() &&
+        (!v->m_pDC->Target()->MakeCurrent() || glXGetCurrentContext() != v->m_hGLRC)) {
+        // Frames would swap buffers of a window without a current context, which the X server
+        // answers with an error that ends the program with the toolkit's own text.
+        std::fprintf(stderr, "the graphics driver did not make the view's OpenGL context current; no figures\n");
+        return 1;
+    }
+    const bool viewable = window.Show();
     if (viewable && platform::DriverFaulted()) {
-        frame->Destroy();
-        wxTheApp->Yield(true);
         std::fprintf(stderr, "%s while the view set up its context; no figures\n", platform::DriverFaultDescription());
         return 1;
     }
-    if (!viewable || v->m_hGLRC == nullptr) {
-        frame->Destroy();
-        wxTheApp->Yield(true);
-        std::fprintf(stderr, "the view got no OpenGL context\n");
+    if (!viewable) {
+        std::fprintf(stderr, "the view did not appear on the display; no figures\n");
         return 1;
     }
 
@@ -147,7 +266,7 @@ int RunViewBenchmark(const BenchOptions& options) {
     v->MakeCurrent(true);
     const char* renderer = nullptr;
     platform::GuardDriverCall([&] { renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER)); });
-    result.renderer = renderer != nullptr ? renderer : "???";
+    result.renderer = DriverText(renderer);
     result.softwareRasterizer = ClassifyRenderer(renderer) == ICD_GENERIC;
     if (const auto devices = platform::ReadPciDisplayDevices("")) {
         result.pciDisplayDevices = static_cast<int>(devices->size());
@@ -166,10 +285,8 @@ int RunViewBenchmark(const BenchOptions& options) {
         if (elapsed >= length) {
             break;
         }
-        v->m_nAngle = AnimationAngle(v->m_nAngleBase, elapsed, v->m_nTimerInterval);
-        v->SetRebuildLists(1);
         const Clock::time_point t0 = Clock::now();
-        DrawFrameNow(*v);
+        window.DrawFrameAt(elapsed);
         const Clock::time_point t1 = Clock::now();
         if (platform::DriverFaulted()) {
             break;  // that frame was not drawn, and no later one will be
@@ -182,17 +299,68 @@ int RunViewBenchmark(const BenchOptions& options) {
     }
     result.firstFrameMs = v->m_nFrameTime;
     result.steady = SummarizeFrameTimes(std::move(times));
-    frame->Destroy();
-    wxTheApp->Yield(true);
     if (platform::DriverFaulted()) {
         // Figures of a run the driver broke off would describe frames that were never drawn.
         std::fprintf(stderr, "%s during the run; no figures\n", platform::DriverFaultDescription());
         return 1;
     }
 
+    // The picture check, off screen, on the view's connection (unless the view draws through the
+    // software rasterizer's connection of the pixel-format list).
+    const platform::GlxFormat* format =
+        v->m_pDC != nullptr && v->m_pDC->Formats() != nullptr ? v->m_pDC->Formats()->Format(v->m_nPixelFormat) : nullptr;
+    Display* display = wxGetX11Display();
+    const PictureCheckResult check = RunPictureCheck(
+        format != nullptr && format->fromSoftwareConnection ? nullptr : display, DisplayString(display));
+    if (platform::DriverFaulted()) {
+        std::fprintf(stderr, "%s during the picture check; no figures\n", platform::DriverFaultDescription());
+        return 1;
+    }
+    result.pictureMs = check.milliseconds;
+    result.pictureReference = check.referenceRenderer.empty() ? std::string() : DriverText(check.referenceRenderer.c_str());
+    switch (check.outcome) {
+        case PictureCheckResult::Outcome::kCompared:
+            result.picture = BenchResult::Picture::kCompared;
+            result.pictureMatchPercent = check.comparison.MatchPercent();
+            result.pictureOk = check.Ok();
+            result.pictureDifferences = DescribeDifferences(check.comparison);
+            break;
+        case PictureCheckResult::Outcome::kSameRasterizer:
+            result.picture = BenchResult::Picture::kSameRasterizer;
+            break;
+        case PictureCheckResult::Outcome::kNotDrawn:
+            result.picture = BenchResult::Picture::kNotDrawn;
+            result.pictureNote = check.reason;
+            break;
+    }
+    bool saved = true;
+    if (!options.saveFramesDir.empty()) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) {
+            wxImage::AddHandler(new wxPNGHandler());
+        }
+        if (mkdir(options.saveFramesDir.c_str(), 0777) != 0 && errno != EEXIST) {
+            std::fprintf(stderr, "cannot create %s: %s\n", options.saveFramesDir.c_str(), std::strerror(errno));
+            saved = false;
+        }
+        const struct {
+            const wxImage& image;
+            const char* name;
+        } pictures[] = {{check.tested, "/picture-tested.png"}, {check.reference, "/picture-reference.png"}};
+        for (const auto& p : pictures) {
+            const std::string path = options.saveFramesDir + p.name;
+            if (saved && p.image.IsOk()) {
+                wxLogNull quiet;  // the toolkit's own message box about a failed write
+                if (!p.image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) {
+                    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+                    saved = false;
+                }
+            }
+        }
+    }
+
     const std::string report = options.json ? FormatBenchJson(result) : FormatBenchText(result);
     std::fwrite(report.data(), 1, report.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return std::fflush(stdout) == 0 && saved ? 0 : 1;
 }
 
 }  // namespace zentra::view

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "view/C3DModelView.h"
 #include "view/DrawingTestRules.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+class CModel;
+class wxFrame;
 
 // The command-line benchmark of the view: the drawing test's window without dialogs, frames drawn
 // back to back for a number of seconds, then the drawing test's own figures and the measured frame
@@ -15,6 +21,7 @@ struct BenchOptions {
     int width = 800;  // client size of the view
     int height = 600;
     bool json = false;
+    std::string saveFramesDir;  // --save-frames: where the picture check's two pictures go; empty: nowhere
 };
 
 // Limits of the options (inclusive).
@@ -33,6 +40,15 @@ struct BenchResult {
     bool softwareRasterizer = false;
     int pciDisplayDevices = 0;   // display controllers on the PCI bus
     std::string pciDisplayName;  // the first one's name, when there is one
+    // The picture check (see PictureCheck.h): what happened and the share of matching pixels.
+    enum class Picture { kNotRun, kCompared, kSameRasterizer, kNotDrawn };
+    Picture picture = Picture::kNotRun;
+    double pictureMatchPercent = 0.0;
+    bool pictureOk = false;
+    std::string pictureDifferences;  // where the pictures differ ("scene 4.1 %"), empty when nowhere
+    std::string pictureReference;    // the software rasterizer's GL_RENDERER
+    std::string pictureNote;         // kNotDrawn: why
+    int pictureMs = 0;               // the check's time
 };
 
 // The warning printed when a software rasterizer draws although a PCI display device is there;
@@ -41,6 +57,34 @@ std::string BenchWarning(const BenchResult& result);
 // The report as lines of text, and as one JSON object (keys in the README).
 std::string FormatBenchText(const BenchResult& result);
 std::string FormatBenchJson(const BenchResult& result);
+
+// The window the benchmark draws into: a frame whose client area is the view, set up as the
+// drawing-test window sets up its view: with the document's (empty) model, so that the view is
+// fitted to the test scene, and the drawing test's animation. The view's timer is stopped: the
+// benchmark draws its frames itself. Needs the toolkit started.
+class BenchWindow {
+public:
+    BenchWindow(const ViewEnvironment& environment, int width, int height);
+    ~BenchWindow();
+    BenchWindow(const BenchWindow&) = delete;
+    BenchWindow& operator=(const BenchWindow&) = delete;
+
+    // False when the view's window could not be created.
+    bool Created() const { return m_created; }
+    // Shows the frame and waits until the view is on the screen (its first paint may draw the
+    // first frame); false when it did not appear.
+    bool Show();
+    C3DModelView& View() { return *m_view; }
+    // Draws the frame the animation shows `elapsedMs` after its start, now: the cubes turned by
+    // that moment's angle and the scene lists compiled anew, as a tick of the drawing test asks.
+    void DrawFrameAt(std::uint32_t elapsedMs);
+
+private:
+    std::unique_ptr<CModel> m_model;
+    wxFrame* m_frame = nullptr;
+    C3DModelView* m_view = nullptr;
+    bool m_created = false;
+};
 
 // Runs the benchmark with the toolkit started and prints the report. 0 on success, 1 when the view
 // got no OpenGL context.

@@ -130,6 +130,7 @@ void C3DModelView::OnInformation(wxCommandEvent&) {
         // next frame makes the view's context current again.
         CZentraCheckerDlg dialog;
         dialog.SetInfoOnly(1);
+        dialog.SetOwner(MainWindowOf(this));
         dialog.DoModal();
         if (dialog.GetDontShowAgain() != 0) {
             m_bDrawTest = 0;

@@ -3,6 +3,8 @@
 #include "view/C3DModelView.h"
 
 #include "navigation/InputBindings.h"
+#include "navigation/WheelSteps.h"
+#include "platform/XwaylandServer.h"
 #include "view/ViewContextMenu.h"
 #include "view/ViewCursors.h"
 #include "view/ViewSurface.h"
@@ -10,6 +12,8 @@
 #include <wx/menu.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
+
+#include <cstdlib>
 
 namespace nav = zentra::navigation;
 namespace view = zentra::view;
@@ -90,7 +94,12 @@ void C3DModelView::OnLButtonDown(wxMouseEvent& event) {
 }
 
 void C3DModelView::OnMButtonDown(wxMouseEvent& event) {
-    OnLButtonDown(event);
+    // The press starts a drag as the left one does, but is not passed on: the toolkit's own
+    // handling of a middle press with Ctrl and Alt held opens a diagnostic box of its own, where
+    // this combination pans the view.
+    m_ptLastMouse = event.GetPosition();
+    ReleaseAnyCapture();
+    CaptureTarget()->CaptureMouse();
 }
 
 void C3DModelView::OnLButtonUp(wxMouseEvent& event) {
@@ -198,8 +207,8 @@ void C3DModelView::ZoomByMouse(int, int y) {
 void C3DModelView::PanByMouse(const wxPoint& point) {
     C3DPoint a(0.0, 0.0, 0.0);
     C3DPoint b(0.0, 0.0, 0.0);
-    ScreenToModel(m_ptLastMouse, a);
-    ScreenToModel(point, b);
+    ScreenToModel(ClientToGlPixels(m_ptLastMouse), a);
+    ScreenToModel(ClientToGlPixels(point), b);
     const C3DVector move = b - a;
     MoveCenter(move.m_dX, move.m_dY, move.m_dZ);
 }
@@ -209,41 +218,82 @@ void C3DModelView::PanByMouse(const wxPoint& point) {
 
 void C3DModelView::OnMouseWheel(wxMouseEvent& event) {
     // Not passed on: the toolkit would hand an unhandled wheel step to the parent window.
-    const wxPoint p = event.GetPosition();
     if (m_pModel == nullptr) {
         return;
     }
-    const double zoom = nav::WheelZoomTarget(m_dZoomFactor, event.GetWheelRotation());
+    // Smooth scrolling (touchpads, free-spinning wheels) sends parts of a step: they add up to
+    // whole steps first. The horizontal axis does not zoom.
+    const int steps = m_wheelSteps.Add(event.GetWheelRotation(),
+                                       event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL, event.GetWheelDelta());
+    wxPoint pointer = ClientToGlPixels(event.GetPosition());
+    for (int i = 0; i < std::abs(steps); ++i) {
+        if (!WheelZoomStep(pointer, steps > 0 ? nav::kWheelUnitsPerStep : -nav::kWheelUnitsPerStep)) {
+            break;
+        }
+    }
+    if (steps != 0) {
+        if (wxWindow* surface = GetGLWindow()) {
+            surface->Refresh(false);
+        }
+    }
+}
+
+bool C3DModelView::PointerIsCompositors() {
+    if (m_nPointerIsCompositors < 0) {
+        m_nPointerIsCompositors = zentra::platform::IsXwaylandServer(wxGetX11Display()) ? 1 : 0;
+    }
+    return m_nPointerIsCompositors != 0;
+}
+
+bool C3DModelView::WheelZoomStep(wxPoint& pointer, int rotation) {
+    const double zoom = nav::WheelZoomTarget(m_dZoomFactor, rotation);
     if (!nav::IsZoomAccepted(zoom)) {
-        return;
+        return false;
     }
     MakeCurrent(true);
-    wxWindow* under = wxFindWindowAtPoint(ClientToScreen(p));
-    if (under != nullptr && (under == this || under == GetGLWindow())) {
-        C3DPoint a(0.0, 0.0, 0.0);
-        C3DPoint b(0.0, 0.0, 0.0);
-        const wxSize client = GetClientSize();
-        const wxPoint middle(client.GetWidth() / 2, client.GetHeight() / 2);
-        ScreenToModel(p, a);
-        ScreenToModel(middle, b);
-        // The model point under the cursor becomes the view centre...
-        const C3DVector shift = b - a;
-        m_dCenter[0] -= shift.m_dX;
-        m_dCenter[1] -= shift.m_dY;
-        m_dCenter[2] -= shift.m_dZ;
+    wxWindow* under = wxFindWindowAtPoint(ClientToScreen(GlPixelsToClient(pointer)));
+    if (under == nullptr || (under != this && under != GetGLWindow())) {
         m_dZoomFactor = zoom;
         ApplyProjection();
         UpdateViewTransform();
-        // ...and the cursor follows it there.
-        WarpPointer(middle.x, middle.y);
+        return true;
+    }
+    const wxPoint middle(m_nClientWidth / 2, m_nClientHeight / 2);
+    C3DPoint a(0.0, 0.0, 0.0);
+    C3DPoint b(0.0, 0.0, 0.0);
+    ScreenToModel(pointer, a);
+    ScreenToModel(middle, b);
+    // The model point under the cursor becomes the view centre...
+    const C3DVector shift = b - a;
+    m_dCenter[0] -= shift.m_dX;
+    m_dCenter[1] -= shift.m_dY;
+    m_dCenter[2] -= shift.m_dZ;
+    m_dZoomFactor = zoom;
+    ApplyProjection();
+    UpdateViewTransform();
+    // ...and the cursor follows it there. Xwayland leaves the pointer to the compositor (the
+    // Xwayland of Debian 12 even ends when asked to move it while the session has no pointer
+    // device): there the pointer stays where it is.
+    if (!PointerIsCompositors()) {
+        const wxPoint middleClient = GlPixelsToClient(middle);
+        WarpPointer(middleClient.x, middleClient.y);
+    }
+    // Where the pointer did not move, the point stays under it instead, and the next step starts
+    // from there.
+    const wxPoint now = ClientToGlPixels(ScreenToClient(wxGetMousePosition()));
+    if (std::abs(now.x - middle.x) > 1 || std::abs(now.y - middle.y) > 1) {
+        C3DPoint shown(0.0, 0.0, 0.0);
+        ScreenToModel(now, shown);
+        const C3DVector back = shown - a;
+        m_dCenter[0] -= back.m_dX;
+        m_dCenter[1] -= back.m_dY;
+        m_dCenter[2] -= back.m_dZ;
+        UpdateViewTransform();
+        pointer = now;
     } else {
-        m_dZoomFactor = zoom;
-        ApplyProjection();
-        UpdateViewTransform();
+        pointer = middle;
     }
-    if (wxWindow* surface = GetGLWindow()) {
-        surface->Refresh(false);
-    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -293,11 +343,12 @@ bool C3DModelView::OnGestureZoom(const wxPoint& centre, double change, bool begi
     MakeCurrent(true);
     C3DPoint a(0.0, 0.0, 0.0);
     C3DPoint b(0.0, 0.0, 0.0);
-    ScreenToModel(centre, a);
+    const wxPoint centrePixel = ClientToGlPixels(centre);
+    ScreenToModel(centrePixel, a);
     m_dZoomFactor = zoom;
     ApplyProjection();
     UpdateViewTransform();
-    ScreenToModel(centre, b);
+    ScreenToModel(centrePixel, b);
     // The model point under the gesture centre stays under it.
     const C3DVector shift = b - a;
     m_dCenter[0] -= shift.m_dX;

@@ -116,6 +116,13 @@ bool CViewSurface::SetPixelFormat(C3DModelView* view, int number) {
     attributes.AddAttribute(canvasConfig);
     attributes.EndList();
     m_canvas = new CViewCanvas(view, attributes);
+    if (m_canvas->GetHandle() == nullptr) {
+        // The toolkit found no visual for the configuration and made no window: the canvas
+        // belongs to no parent that would delete it.
+        delete m_canvas;
+        m_canvas = nullptr;
+        return false;
+    }
     const unsigned long window = m_canvas->RealizedXWindow();
     if (window == 0) {
         return false;

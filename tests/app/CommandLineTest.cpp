@@ -28,11 +28,13 @@ TEST(CommandLineTest, EachArgumentListGivesItsRequest) {
         {{"--version"}, Action::Version, "", false, ""},
         {{"--report"}, Action::Report, "", false, ""},
         {{"--report", "a.stl"}, Action::Error, "", false, "zentra-checker: --report takes no file\n"},
-        {{"--help"}, Action::Help, "", false, "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--json] [--verbose] [file]\n"},
+        {{"--report", "--save-frames", "/tmp"}, Action::Error, "", false,
+         "zentra-checker: --save-frames goes with --bench, not --report\n"},
+        {{"--help"}, Action::Help, "", false, "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--json] [--save-frames <str>] [--verbose] [file]\n"},
         {{"-h"}, Action::Help, "", false, "Usage: zentra-checker"},
         {{"--bogus"}, Action::Error, "", false,
          "zentra-checker: Unknown long option 'bogus'\n"
-         "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--json] [--verbose] [file]\n"},
+         "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--json] [--save-frames <str>] [--verbose] [file]\n"},
         {{"-x"}, Action::Error, "", false, "zentra-checker: Unknown option 'x'\nUsage: "},
         {{"a.stl", "b.stl"}, Action::Error, "", false, "zentra-checker: Unexpected parameter 'b.stl'\n"},
         // long options without a name: the toolkit's parser would fail an assertion on them
@@ -70,6 +72,7 @@ TEST(CommandLineTest, BenchOptions) {
         int seconds, width, height;
         bool json;
         std::string error;  // the reason line of an error
+        std::string saveFrames = "";
     } cases[] = {
         {{"--bench"}, Action::Bench, 10, 800, 600, false, ""},
         {{"--bench", "--seconds", "2", "--json"}, Action::Bench, 2, 800, 600, true, ""},
@@ -87,6 +90,11 @@ TEST(CommandLineTest, BenchOptions) {
         {{"--bench", "--size", "0000000800x600"}, Action::Error, 0, 0, 0, false, "--size takes WxH, each from 16 to 8192 (e.g. 800x600)"},
         {{"--seconds", "5"}, Action::Error, 0, 0, 0, false, "--seconds, --size and --json go with --bench"},
         {{"--size", "800x600", "a.stl"}, Action::Error, 0, 0, 0, false, "--seconds, --size and --json go with --bench"},
+        {{"--bench", "--save-frames", "/tmp/ピクチャ"}, Action::Bench, 10, 800, 600, false, "", "/tmp/ピクチャ"},
+        {{"--bench", "--save-frames=out", "--json"}, Action::Bench, 10, 800, 600, true, "", "out"},
+        {{"--bench", "--save-frames", ""}, Action::Error, 0, 0, 0, false, "--save-frames takes a folder"},
+        {{"--bench", "--save-frames"}, Action::Error, 0, 0, 0, false, "Option 'save-frames' requires a value."},
+        {{"--save-frames", "out"}, Action::Error, 0, 0, 0, false, "--save-frames goes with --bench"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -97,6 +105,7 @@ TEST(CommandLineTest, BenchOptions) {
             EXPECT_EQ(r.bench.width, c.width);
             EXPECT_EQ(r.bench.height, c.height);
             EXPECT_EQ(r.bench.json, c.json);
+            EXPECT_EQ(r.bench.saveFramesDir, c.saveFrames);
         } else {
             EXPECT_EQ(r.text.rfind("zentra-checker: " + c.error, 0), 0u) << r.text;
             EXPECT_EQ(std::count(r.text.begin(), r.text.end(), '\n'), 2) << r.text;

@@ -262,6 +262,40 @@ static int IgnoreXErrors(Display*, XErrorEvent*) {
     return 0;  // windows may go away while they are looked at
 }
 
+// The program's own window in a top-level window of the root: the window itself, or under a
+// window manager that puts its windows into frames of its own (weston's, in a Wayland session),
+// the window inside the frame that the manager marked with WM_STATE (else the first with a title).
+unsigned long XSession::ClientOf(unsigned long topLevel) {
+    const Atom wmState = XInternAtom(m_display, "WM_STATE", False);
+    const auto hasState = [&](Window w) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(m_display, w, wmState, 0, 0, False, AnyPropertyType, &type, &format,
+                                              &count, &after, &data) == Success && type != None;
+        if (data) XFree(data);
+        return found;
+    };
+    std::vector<Window> level{static_cast<Window>(topLevel)};
+    Window titled = 0;
+    for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
+        std::vector<Window> next;
+        for (const Window w : level) {
+            if (hasState(w)) return w;
+            if (titled == 0 && !Title(w).empty()) titled = w;
+            Window root, parent, *children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(m_display, w, &root, &parent, &children, &count)) {
+                next.insert(next.end(), children, children + count);
+                if (children) XFree(children);
+            }
+        }
+        level.swap(next);
+    }
+    return titled != 0 ? titled : static_cast<Window>(topLevel);
+}
+
 std::vector<TopLevel> XSession::MappedTopLevels() {
     std::vector<TopLevel> out;
     if (!m_display) return out;
@@ -276,12 +310,21 @@ std::vector<TopLevel> XSession::MappedTopLevels() {
             }
             TopLevel t;
             t.id = children[i];
-            t.title = Title(children[i]);
+            t.overrideRedirect = a.override_redirect;
+            const Window client = a.override_redirect ? children[i] : ClientOf(children[i]);
+            XWindowAttributes c;
+            Window child;
+            if (client != children[i] && XGetWindowAttributes(m_display, client, &c) &&
+                XTranslateCoordinates(m_display, client, DefaultRootWindow(m_display), 0, 0, &a.x, &a.y, &child)) {
+                t.id = client;
+                a.width = c.width;
+                a.height = c.height;
+            }
+            t.title = Title(t.id);
             t.x = a.x;
             t.y = a.y;
             t.width = a.width;
             t.height = a.height;
-            t.overrideRedirect = a.override_redirect;
             out.push_back(t);
         }
         if (children) XFree(children);
@@ -359,7 +402,7 @@ std::vector<std::string> XSession::MappedSinceStart() {
         XEvent e;
         XNextEvent(m_display, &e);
         if (e.type == MapNotify && !e.xmap.override_redirect) {
-            m_mapped.push_back(Title(e.xmap.window));
+            m_mapped.push_back(Title(ClientOf(e.xmap.window)));
         }
     }
     XSync(m_display, False);

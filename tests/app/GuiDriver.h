@@ -84,7 +84,8 @@ public:
     ~XSession();
     bool ok() const { return m_display != nullptr; }
 
-    // Mapped children of the root window.
+    // Mapped children of the root window (under a window manager that frames its windows: the
+    // windows inside the frames, at their places on the screen).
     std::vector<TopLevel> MappedTopLevels();
     // The mapped top-level with this title, if any.
     bool FindByTitle(const std::string& title, TopLevel* out);
@@ -119,6 +120,7 @@ public:
 
 private:
     std::string Title(unsigned long window);
+    unsigned long ClientOf(unsigned long topLevel);
     _XDisplay* m_display = nullptr;
     std::vector<std::string> m_mapped;
 };

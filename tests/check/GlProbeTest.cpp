@@ -108,6 +108,7 @@ TEST_F(GlProbeOnDisplay, AStoredFormatWithoutAWindowVisualLeavesTheGlFactsOut) {
         }
     }
     ASSERT_GT(pbufferOnly, 0);
+    setenv("ZENTRA_CHECKER_DEBUG", "1", 1);  // the helper writes the diagnostic only with it
     testing::internal::CaptureStderr();
     const GlProbeFacts facts = RunGlProbeHelper(ZC_GLPROBE_HELPER, pbufferOnly, kGlProbeTimeLimit);
     // The helper shares our standard error: the rule's diagnostic comes through it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -132,6 +133,7 @@ TEST(PixelFormatRule, ChoosesByStoredIndexTargetAndFlags) {
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
+        setenv("ZENTRA_CHECKER_DEBUG", "1", 1);  // the debug output is written only with it
         testing::internal::CaptureStderr();
         const PixelFormatChoice choice = ChoosePixelFormat(c.formats, c.request);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.debugOutput);
@@ -203,6 +205,7 @@ TEST(PixelFormatRule, SetsTheChosenFormatAndReportsFailures) {
         SCOPED_TRACE(c.name);
         std::vector<int> calls;
         PixelFormatChoice choice;
+        setenv("ZENTRA_CHECKER_DEBUG", "1", 1);
         testing::internal::CaptureStderr();
         const bool result = ChooseAndSetPixelFormat(
             c.formats, {37, true, -1},

@@ -3,10 +3,11 @@
 // Loaded with LD_PRELOAD, it stands in front of a few GL and GLX entry points. The variable
 // ZC_GL_FAULT says which of them fail and how, as a comma-separated list of
 //
-//     function=action[@n]
+//     function=action[@n][/renderer]
 //
 // where the fault starts at the n-th call of that function in the process (default 1) and stays
-// from then on. Actions:
+// from then on; with /renderer only while the current context's GL_RENDERER starts with that text
+// (calls in other contexts are neither faulted nor counted). Actions:
 //     fail     glXCreateContext/glXCreateNewContext/eglCreateContext return no context;
 //              glXMakeCurrent, glXMakeContextCurrent, eglMakeCurrent and eglInitialize return False
 //     null     glGetString returns a null pointer
@@ -14,6 +15,7 @@
 //     garbage  glGetString returns 64 KiB of text with bytes that are not UTF-8
 //     segv     an access fault (a write through a null pointer) inside the call
 //     hang     the call never returns
+//     skipN    glCallList(N) does nothing (a display list the driver loses); other lists are drawn
 // Everything else is passed on to the real driver. The variable is read again whenever it
 // changes, so a test process can set it between cases; call counts restart then.
 #include <EGL/egl.h>
@@ -32,20 +34,26 @@
 
 namespace {
 
-enum class Action { kNone, kFail, kNull, kEmpty, kGarbage, kSegv, kHang };
+enum class Action { kNone, kFail, kNull, kEmpty, kGarbage, kSegv, kHang, kSkip };
 
 struct Rule {
     std::string function;
     Action action = Action::kNone;
     unsigned long from = 1;
     unsigned long calls = 0;
+    unsigned long list = 0;  // kSkip: the list number
+    std::string renderer;    // the rule's context, empty: every context
 };
 
 std::mutex g_mutex;
 std::string g_parsed;  // the variable's text the rules were made from
 std::vector<Rule> g_rules;
 
-Action ParseAction(const std::string& text) {
+Action ParseAction(const std::string& text, unsigned long* list) {
+    if (text.rfind("skip", 0) == 0 && text.size() > 4) {
+        *list = std::strtoul(text.c_str() + 4, nullptr, 10);
+        return Action::kSkip;
+    }
     static const struct {
         const char* name;
         Action action;
@@ -69,20 +77,37 @@ void Parse(const std::string& text) {
             Rule rule;
             rule.function = item.substr(0, eq);
             std::string action = item.substr(eq + 1);
+            const std::size_t slash = action.find('/');
+            if (slash != std::string::npos) {
+                rule.renderer = action.substr(slash + 1);
+                action.resize(slash);
+            }
             const std::size_t at = action.find('@');
             if (at != std::string::npos) {
                 rule.from = std::strtoul(action.c_str() + at + 1, nullptr, 10);
                 action.resize(at);
             }
-            rule.action = ParseAction(action);
+            rule.action = ParseAction(action, &rule.list);
             if (rule.action != Action::kNone) g_rules.push_back(rule);
         }
         start = end + 1;
     }
 }
 
-// The fault for this call of `function`, counting the call.
-Action FaultFor(const char* function) {
+template <typename F>
+F Real(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+// Whether the current context's renderer starts with `prefix`.
+bool CurrentRendererIs(const std::string& prefix) {
+    static auto getString = Real<const GLubyte* (*)(GLenum)>("glGetString");
+    const auto* renderer = reinterpret_cast<const char*>(getString(GL_RENDERER));
+    return renderer != nullptr && std::strncmp(renderer, prefix.c_str(), prefix.size()) == 0;
+}
+
+// The fault for this call of `function`, counting the call; `list` is set for kSkip.
+Action FaultFor(const char* function, unsigned long* list = nullptr) {
     std::lock_guard<std::mutex> lock(g_mutex);
     const char* value = std::getenv("ZC_GL_FAULT");
     const std::string text = value != nullptr ? value : "";
@@ -92,7 +117,11 @@ Action FaultFor(const char* function) {
     }
     for (Rule& rule : g_rules) {
         if (rule.function == function) {
+            if (!rule.renderer.empty() && !CurrentRendererIs(rule.renderer)) {
+                return Action::kNone;
+            }
             ++rule.calls;
+            if (list != nullptr) *list = rule.list;
             return rule.calls >= rule.from ? rule.action : Action::kNone;
         }
     }
@@ -121,10 +150,6 @@ void CrashOrHang(const char* function, Action action) {
     }
 }
 
-template <typename F>
-F Real(const char* name) {
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
 
 const GLubyte* GarbageString() {
     static std::string text = [] {
@@ -207,7 +232,10 @@ __attribute__((visibility("default"))) Bool glXMakeContextCurrent(Display* d, GL
 }
 
 __attribute__((visibility("default"))) void glCallList(GLuint list) {
-    CrashOrHang("glCallList", FaultFor("glCallList"));
+    unsigned long skipped = 0;
+    const Action action = FaultFor("glCallList", &skipped);
+    CrashOrHang("glCallList", action);
+    if (action == Action::kSkip && skipped == list) return;
     static auto real = Real<void (*)(GLuint)>("glCallList");
     real(list);
 }

@@ -7,7 +7,9 @@
 
 #include <X11/Xlib.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -192,6 +194,110 @@ TEST(BenchUnderDriverFaults, NoFiguresFromABrokenRun) {
         EXPECT_TRUE(Contains(run.err, "; no figures\n")) << run.err;
         EXPECT_TRUE(Contains(run.err, "graphics driver")) << run.err;
     }
+}
+
+// A strict check that `text` is one JSON object of scalar members (strings, numbers, true, false,
+// null) and a line feed, as --bench --json prints it.
+bool FlatJsonObject(const std::string& text) {
+    std::size_t i = 0;
+    const auto eat = [&](char c) { return i < text.size() && text[i] == c ? (++i, true) : false; };
+    const auto string = [&] {
+        if (!eat('"')) return false;
+        while (i < text.size() && text[i] != '"') {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                if (++i >= text.size()) return false;
+                if (text[i] == 'u') {
+                    if (i + 4 >= text.size()) return false;
+                    for (int k = 1; k <= 4; ++k) {
+                        if (!std::isxdigit(static_cast<unsigned char>(text[i + k]))) return false;
+                    }
+                    i += 4;
+                } else if (std::string("\"\\/bfnrt").find(text[i]) == std::string::npos) {
+                    return false;
+                }
+            }
+            ++i;
+        }
+        return eat('"');
+    };
+    const auto scalar = [&] {
+        if (i < text.size() && text[i] == '"') return string();
+        for (const char* word : {"true", "false", "null"}) {
+            if (text.compare(i, std::strlen(word), word) == 0) {
+                i += std::strlen(word);
+                return true;
+            }
+        }
+        const std::size_t start = i;
+        eat('-');
+        while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) ++i;
+        return i > start && std::isdigit(static_cast<unsigned char>(text[i - 1]));
+    };
+    if (!eat('{')) return false;
+    do {
+        if (!string() || !eat(':') || !scalar()) return false;
+    } while (eat(','));
+    return eat('}') && eat('\n') && i == text.size();
+}
+
+// Drivers that give bad answers without crashing: the benchmark never waits for a dialog, ends
+// with one line where it cannot measure, and keeps its output valid where it can.
+TEST(BenchUnderDriverFaults, BadAnswersGiveCleanOutput) {
+    const struct {
+        const char* name;
+        const char* fault;
+        int status;
+        const char* errLine;  // the whole of standard error; nullptr: empty
+    } cases[] = {
+        {"the driver's strings are 64 KiB that are not UTF-8", "glGetString=garbage", 0, nullptr},
+        {"no framebuffer configuration for the view's visual", "glXChooseFBConfig=empty", 1,
+         "the view got no OpenGL context (the display offers no usable visual); no figures\n"},
+        {"the view's context cannot be made current", "glXMakeCurrent=fail,glXMakeContextCurrent=fail", 1,
+         "the graphics driver did not make the view's OpenGL context current; no figures\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder config;
+        const ProgramRun run = RunProgram(ZC_PROGRAM, {"--bench", "--seconds", "2", "--json"},
+                                          {{"LD_PRELOAD", ZC_GL_FAULT_LIBRARY},
+                                           {"ZC_GL_FAULT", c.fault},
+                                           {"ASAN_OPTIONS", AsanOptionsForPreload()},
+                                           {"XDG_CONFIG_HOME", config.path()}},
+                                          90);
+        ASSERT_FALSE(run.timedOut) << "a dialog waits for an answer?\n" << run.err;
+        EXPECT_EQ(run.exitStatus, c.status) << run.err;
+        EXPECT_EQ(run.err, c.errLine != nullptr ? c.errLine : "");
+        if (c.status == 0) {
+            EXPECT_TRUE(ValidUtf8(run.out));
+            EXPECT_TRUE(FlatJsonObject(run.out)) << run.out.substr(0, 2000);
+            // The renderer is cut as the report cuts it: each replaced byte becomes three.
+            EXPECT_LT(run.out.size(), 3 * 4096u * 2 + 2000u);
+            EXPECT_TRUE(Contains(run.out, "\"renderer\":\"Bad\xEF\xBF\xBD\xEF\xBF\xBD driver")) << run.out.substr(0, 300);
+        } else {
+            EXPECT_EQ(run.out, "");
+        }
+    }
+}
+
+// A driver whose picture is wrong: the faces' display list of the driver under test (llvmpipe) is
+// lost, while softpipe, the reference, draws it. The run measures as usual; the picture check
+// says the scene differs.
+TEST(BenchUnderDriverFaults, AWrongPictureIsFoundInTheScene) {
+    ScratchFolder config;
+    const ProgramRun run = RunProgram(ZC_PROGRAM, {"--bench", "--seconds", "1", "--json"},
+                                      {{"LD_PRELOAD", ZC_GL_FAULT_LIBRARY},
+                                       {"ZC_GL_FAULT", "glCallList=skip1/llvmpipe"},
+                                       {"ASAN_OPTIONS", AsanOptionsForPreload()},
+                                       {"XDG_CONFIG_HOME", config.path()}},
+                                      90);
+    ASSERT_FALSE(run.timedOut) << run.err;
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_TRUE(FlatJsonObject(run.out)) << run.out;
+    EXPECT_TRUE(Contains(run.out, "\"picture_ok\":false")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "\"picture_differences\":\"scene ")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "\"picture_reference\":\"softpipe\"")) << run.out;
 }
 
 // Options the program does not know, or values it cannot use, from a user or a script: a usage

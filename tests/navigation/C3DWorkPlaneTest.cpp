@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -183,6 +184,7 @@ TEST(C3DWorkPlane, DumpWritesOneLineToTheDebugOutput) {
         C3DWorkPlane plane(c.origin, c.normal);
         plane.m_strName = c.name;
         plane.CheckValid();
+        setenv("ZENTRA_CHECKER_DEBUG", "1", 1);  // the debug output is written only with it
         testing::internal::CaptureStderr();
         plane.Dump();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);

@@ -20,6 +20,7 @@
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 
 #include "check/CheckReport.h"
@@ -189,7 +190,8 @@ void RecordList(wxDialog* d, const LiveFormats& live, int storedIndex) {
     wxListCtrl* list = dialog->GetFormatList();
     Record(std::string("list report=") + (list->InReportView() ? "1" : "0") +
            " rules=" + (list->HasFlag(wxLC_HRULES) && list->HasFlag(wxLC_VRULES) ? "1" : "0") +
-           " single=" + (list->HasFlag(wxLC_SINGLE_SEL) ? "1" : "0") + " enabled=" + (list->IsEnabled() ? "1" : "0"));
+           " single=" + (list->HasFlag(wxLC_SINGLE_SEL) ? "1" : "0") + " enabled=" + (list->IsEnabled() ? "1" : "0") + " greyed=" +
+           (list->GetTextColour() == wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT) ? "1" : "0"));
     // Columns: heading, alignment, width, and whether the heading and every text of the column fit
     // in it (with a few pixels to spare on each side).
     wxClientDC dc(list);
@@ -386,7 +388,7 @@ TEST_P(OpeningState, RulesFormatInRedScrolledIntoView) {
         }
     }
     for (const char* line : {"text 1 OK", "text 2 キャンセル", "text 4247 自動判断", "checked 1", "default 1",
-                             "edit editable=0 multiline=0", "list report=1 rules=1 single=0 enabled=0",
+                             "edit editable=0 multiline=0", "list report=1 rules=1 single=0 enabled=0 greyed=1",
                              "column 0 ID right", "column 1 汎用 left", "column 2 RGBA left",
                              "column 3 ZS left", "column 4 バッファ left", "column 5 特性 left",
                              "row mismatches 0"}) {

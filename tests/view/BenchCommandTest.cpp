@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
+#include <wx/image.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -178,7 +179,9 @@ TEST_F(BenchCommandTest, PrintsPlausibleFiguresAsTextAndJson) {
         "fps \\(from mean\\): ([0-9]+\\.[0-9])\n"
         "renderer: (.+)\n"
         "software rasterizer: (yes|no)\n"
-        "(warning: .*\n)?");
+        "(warning: .*\n)?"
+        "picture: matches the software rasterizer on ([0-9]+\\.[0-9]) % of pixels\n"
+        "picture reference: softpipe, drawn and compared in ([0-9]+) ms\n");
     std::smatch m;
     ASSERT_TRUE(std::regex_match(text.out, m, figures)) << text.out;
     const int first = std::stoi(m[1]);
@@ -196,6 +199,10 @@ TEST_F(BenchCommandTest, PrintsPlausibleFiguresAsTextAndJson) {
     // The virtual display renders with llvmpipe, a software rasterizer.
     EXPECT_EQ(m[10].str().rfind("llvmpipe", 0), 0u) << m[10];
     EXPECT_EQ(m[11].str(), "yes");
+    // llvmpipe against softpipe: the same picture but for a few edge pixels.
+    EXPECT_GE(std::stod(m[13]), 99.0);
+    // A successful run says nothing on standard error: the view's diagnostics are for developers.
+    EXPECT_EQ(text.err, "");
 
     const Run json = Program({"--bench", "--seconds", "2", "--json"});
     ASSERT_FALSE(json.child.timedOut) << All(json.child);
@@ -204,10 +211,16 @@ TEST_F(BenchCommandTest, PrintsPlausibleFiguresAsTextAndJson) {
     ASSERT_TRUE(FlatJson::Parse(json.out, &v)) << json.out;
     for (const char* key : {"first_frame_ms", "spf", "fps", "seconds", "width", "height", "frames", "mean_ms",
                             "median_ms", "p95_ms", "p99_ms", "fps_from_mean", "renderer", "software_rasterizer",
-                            "pci_display_devices", "warning"}) {
+                            "pci_display_devices", "warning", "picture_match_percent", "picture_ok",
+                            "picture_differences", "picture_reference", "picture_note", "picture_check_ms"}) {
         EXPECT_EQ(v.count(key), 1u) << key << "\n" << json.out;
     }
-    EXPECT_EQ(v.size(), 16u) << json.out;
+    EXPECT_EQ(v.size(), 22u) << json.out;
+    EXPECT_TRUE(std::regex_match(v["picture_match_percent"], std::regex("(99|100)\\.[0-9]"))) << json.out;
+    EXPECT_EQ(v["picture_ok"], "true");
+    EXPECT_EQ(v["picture_reference"], "softpipe");
+    EXPECT_EQ(v["picture_note"], "null");
+    EXPECT_GT(std::stoi(v["picture_check_ms"]), 0);
     EXPECT_EQ(v["seconds"], "2");
     EXPECT_EQ(v["width"], "800");
     EXPECT_EQ(v["height"], "600");
@@ -219,10 +232,48 @@ TEST_F(BenchCommandTest, PrintsPlausibleFiguresAsTextAndJson) {
     EXPECT_EQ(v["fps"], std::to_string(static_cast<int>(1000.0 / std::stoi(v["first_frame_ms"]) + 0.5)));
 }
 
+// With ZENTRA_CHECKER_DEBUG set the view's diagnostic comes on standard error; --save-frames writes
+// the picture check's two pictures, each showing the scene over the gradient.
+TEST_F(BenchCommandTest, DebugOutputOnRequestAndTheComparedPicturesSaved) {
+    const std::string frames = root_ + "/フレーム";
+    setenv("ZENTRA_CHECKER_DEBUG", "1", 1);
+    const Run run = Program({"--bench", "--seconds", "1", "--size", "200x150", "--save-frames", frames});
+    unsetenv("ZENTRA_CHECKER_DEBUG");
+    ASSERT_FALSE(run.child.timedOut) << All(run.child);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("■C3DModelView::InitOpenGL■ GLレンダラー=[llvmpipe"), std::string::npos) << run.err;
+    wxImage::AddHandler(new wxPNGHandler());
+    for (const char* name : {"/picture-tested.png", "/picture-reference.png"}) {
+        SCOPED_TRACE(name);
+        wxImage picture;
+        ASSERT_TRUE(picture.LoadFile(wxString::FromUTF8(frames + name), wxBITMAP_TYPE_PNG));
+        EXPECT_EQ(picture.GetWidth(), 320);
+        EXPECT_EQ(picture.GetHeight(), 240);
+        // The gradient's top and bottom rows at the right edge, and sphere A's pink near the top.
+        EXPECT_EQ(picture.GetRed(319, 0), 230);
+        EXPECT_LT(picture.GetRed(319, 239), 160);
+        EXPECT_GT(picture.GetBlue(319, 239), 220);
+        int pink = 0;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const int r = picture.GetRed(x, y), g = picture.GetGreen(x, y), b = picture.GetBlue(x, y);
+                pink += r > 150 && r > g + 15 && std::abs(g - b) < 12 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(pink, 300);
+    }
+    // A folder that cannot be made: the figures still come, then a line and status 1.
+    const Run bad = Program({"--bench", "--seconds", "1", "--size", "100x100", "--save-frames", root_ + "/no/such"});
+    ASSERT_FALSE(bad.child.timedOut) << All(bad.child);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.out.find("picture: "), std::string::npos) << bad.out;
+    EXPECT_EQ(bad.err.rfind("cannot create " + root_ + "/no/such: ", 0), 0u) << bad.err;
+}
+
 TEST_F(BenchCommandTest, WrongValuesAreUsageErrors) {
     const std::string usage =
         "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--json] "
-        "[--verbose] [file]\n";
+        "[--save-frames <str>] [--verbose] [file]\n";
     const struct {
         std::vector<std::string> args;
         std::string reason;
@@ -257,6 +308,8 @@ TEST_F(BenchCommandTest, ResultDialogQuitEndsTheProgram) {
     EXPECT_EQ(r.status, 0) << r.err << All(r.child);
     EXPECT_TRUE(Has(r.child, "dialog Zentra 動作チェックツール - 描画テスト結果")) << All(r.child);
     EXPECT_EQ(All(r.child).find("script:"), std::string::npos) << All(r.child);
+    // Nothing on standard error: the view's diagnostics are written only when asked for.
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <GL/glx.h>
 
 #include <cmath>
+#include <cstdlib>
 
 using zentra::test::NearColour;
 using zentra::test::Rgb;
@@ -77,6 +78,7 @@ TEST_F(C3DModelViewTest, ConstructorDefaults) {
 }
 
 TEST_F(C3DModelViewTest, ContextTakesTheAutomaticFormatAndClassifiesTheSoftwareRenderer) {
+    setenv("ZENTRA_CHECKER_DEBUG", "1", 1);  // the diagnostic is written only with it
     testing::internal::CaptureStderr();
     Open(TestEnvironment());
     const std::string diagnostics = testing::internal::GetCapturedStderr();

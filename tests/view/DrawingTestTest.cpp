@@ -375,7 +375,8 @@ TEST_F(DrawingTestTest, InformationDialogAndTheNextFrame) {
         SCOPED_TRACE(tick ? "box ticked" : "box unticked");
         std::vector<Step> steps{test::WaitMapped(), test::Do([](wxDialog* d) {
                                     Record("info " + d->GetTitle().utf8_string() + " ok=" +
-                                           (d->FindWindow(3) && d->FindWindow(3)->IsShown() ? "1" : "0"));
+                                           (d->FindWindow(3) && d->FindWindow(3)->IsShown() ? "1" : "0") +
+                                           " owner=" + (dynamic_cast<wxFrame*>(d->GetParent()) ? "frame" : "none"));
                                 })};
         if (tick) steps.push_back(Tick(1000));
         steps.push_back(Press(3));
@@ -418,7 +419,7 @@ TEST_F(DrawingTestTest, InformationDialogAndTheNextFrame) {
         });
         ASSERT_FALSE(r.timedOut) << All(r);
         EXPECT_EQ(r.exitStatus, 0) << All(r);
-        EXPECT_TRUE(Has(r, "info Zentra 動作チェックツール - インフォメーション ok=1")) << All(r);
+        EXPECT_TRUE(Has(r, "info Zentra 動作チェックツール - インフォメーション ok=1 owner=frame")) << All(r);
         EXPECT_TRUE(Has(r, std::string("after information: timer=1 animate=1 test=") + (tick ? "0" : "1") +
                                " elapsed=0"))
             << All(r);

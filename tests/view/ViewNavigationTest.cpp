@@ -2,6 +2,7 @@
 
 #include "navigation/InputBindings.h"
 #include "navigation/ViewCamera.h"
+#include "platform/XwaylandServer.h"
 #include "view/TestScene.h"
 #include "view/ViewContextMenu.h"
 #include "view/ViewCursors.h"
@@ -9,6 +10,8 @@
 #include "support/WaitFor.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
@@ -258,11 +261,12 @@ protected:
     }
 
     // Sends a wheel step through the view as the toolkit does.
-    void Wheel(const wxPoint& client, int rotation) {
+    void Wheel(const wxPoint& client, int rotation, wxMouseWheelAxis axis = wxMOUSE_WHEEL_VERTICAL) {
         wxMouseEvent event(wxEVT_MOUSEWHEEL);
         event.SetPosition(client);
         event.m_wheelRotation = rotation;
         event.m_wheelDelta = 120;
+        event.m_wheelAxis = axis;
         event.SetEventObject(m_nav);
         m_nav->GetEventHandler()->ProcessEvent(event);
     }
@@ -416,22 +420,39 @@ TEST_F(ViewNavigationTest, ShiftMiddleZoomFollowsTheVerticalMovesAndRefusesTheFl
 }
 
 TEST_F(ViewNavigationTest, WheelStepsZoomAndRecentreOnThePointUnderTheCursor) {
+    struct Event {
+        int rotation;
+        wxMouseWheelAxis axis;
+    };
+    constexpr wxMouseWheelAxis V = wxMOUSE_WHEEL_VERTICAL;
+    constexpr wxMouseWheelAxis H = wxMOUSE_WHEEL_HORIZONTAL;
     struct Case {
         const char* name;
-        bool realWheel;  // through XTest (buttons 4 and 5), else a toolkit event with this rotation
-        unsigned button;
-        int rotation;
-        double zoomAfter;
+        unsigned button;            // a real wheel notch through XTest (buttons 4 to 7), else 0
+        std::vector<Event> events;  // else toolkit events with these rotations
+        double zoomAfter;           // 1.0: no step, the view stays where it was
     } const cases[] = {
-        {"forward", true, 4, 0, 0.625},
-        {"backward", true, 5, 0, 1.6},
-        {"delta 0 counts as backward", false, 0, 0, 1.6},
-        {"delta 1 is forward", false, 0, 1, 0.625},
+        {"forward notch", 4, {}, 0.625},
+        {"backward notch", 5, {}, 1.6},
+        {"tilt left does nothing", 6, {}, 1.0},
+        {"tilt right does nothing", 7, {}, 1.0},
+        {"vertical +120", 0, {{120, V}}, 0.625},
+        {"vertical -120", 0, {{-120, V}}, 1.6},
+        {"smooth 0.3 four times: one step", 0, {{36, V}, {36, V}, {36, V}, {36, V}}, 0.625},
+        {"smooth -0.2: none yet", 0, {{-24, V}}, 1.0},
+        {"slow swipe rounding to 0: none", 0, {{0, V}, {0, V}}, 1.0},
+        {"horizontal +120: no change", 0, {{120, H}}, 1.0},
+        {"horizontal -120: no change", 0, {{-120, H}}, 1.0},
+        {"diagonal swipe: only the vertical part counts", 0, {{-80, H}, {-60, V}, {-80, H}, {-60, V}}, 1.6},
     };
+    // In a Wayland session (Xwayland) no X program moves the pointer.
+    const bool xwayland = zentra::platform::IsXwaylandServer(wxGetX11Display());
     OpenNav();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_nav->FitView();
+        m_nav->m_wheelSteps.Reset();
+        const Camera before = Snapshot();
         const wxPoint p(120, 90);
         // (The server reports the first move after the warp of the previous step only as a hint.)
         m_input->MoveTo(Screen(60, 60));
@@ -439,14 +460,34 @@ TEST_F(ViewNavigationTest, WheelStepsZoomAndRecentreOnThePointUnderTheCursor) {
         MoveTo(p.x, p.y);
         C3DPoint a;
         ASSERT_TRUE(m_nav->ScreenToModel(p, a));
-        if (c.realWheel) {
+        if (c.button != 0) {
             m_input->Button(c.button, true);
             m_input->Button(c.button, false);
-            EXPECT_TRUE(PumpUntil([&] { return m_nav->m_dZoomFactor != 1.0; }));
+            if (c.zoomAfter != 1.0) {
+                EXPECT_TRUE(PumpUntil([&] { return m_nav->m_dZoomFactor != 1.0; }));
+            } else {
+                // The tilt's events reach the view before a move made after them.
+                MoveTo(p.x + 1, p.y);
+                MoveTo(p.x, p.y);
+            }
         } else {
-            Wheel(p, c.rotation);
+            for (const Event& e : c.events) Wheel(p, e.rotation, e.axis);
         }
         EXPECT_DOUBLE_EQ(m_nav->m_dZoomFactor, c.zoomAfter);
+        if (c.zoomAfter == 1.0) {
+            for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(m_nav->m_dCenter[i], before.center[i]);
+            EXPECT_EQ(wxGetMousePosition(), Screen(p.x, p.y));
+            continue;
+        }
+        if (xwayland) {
+            // The compositor keeps the pointer where it is: the model point stays under it, so
+            // that the next step zooms about the same point.
+            C3DPoint under;
+            ASSERT_TRUE(m_nav->ScreenToModel(p, under));
+            EXPECT_NEAR((under - a).Length(), 0.0, 1e-9);
+            EXPECT_EQ(wxGetMousePosition(), Screen(p.x, p.y));
+            continue;
+        }
         // The model point that was under the cursor is now the view centre, shown mid-client...
         EXPECT_NEAR(m_nav->m_dCenter[0], a.m_dX, 1e-9);
         EXPECT_NEAR(m_nav->m_dCenter[1], a.m_dY, 1e-9);
@@ -458,6 +499,42 @@ TEST_F(ViewNavigationTest, WheelStepsZoomAndRecentreOnThePointUnderTheCursor) {
         EXPECT_TRUE(PumpUntil([&] { return wxGetMousePosition() == Screen(200, 150); }))
             << wxGetMousePosition().x << "," << wxGetMousePosition().y;
     }
+}
+
+TEST_F(ViewNavigationTest, CtrlAltMiddleDragPansAndOpensNoToolkitBox) {
+    OpenNav();
+    // Every modal box about to open (the toolkit's message boxes too) is recorded and refused.
+    struct BoxRecorder : wxModalDialogHook {
+        std::vector<std::string> titles;
+        int Enter(wxDialog* dialog) override {
+            titles.push_back(dialog->GetTitle().utf8_string());
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+    } boxes;
+    boxes.Register();
+    MoveTo(110, 100);
+    HoldKey(XK_Control_L, true);
+    HoldKey(XK_Alt_L, true);
+    const Camera start = Snapshot();
+    C3DPoint a, b;
+    ASSERT_TRUE(m_nav->ScreenToModel(wxPoint(110, 100), a));
+    ASSERT_TRUE(m_nav->ScreenToModel(wxPoint(150, 130), b));
+    Press(2);
+    MoveTo(150, 130);
+    EXPECT_EQ(m_nav->NavigationCursor(), nav::IDC_MOVE);
+    const Camera panned = Snapshot();
+    for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(panned.modelView[i], start.modelView[i]) << i;
+    const C3DVector move = b - a;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(panned.center[i], start.center[i] - (i == 0 ? move.m_dX : i == 1 ? move.m_dY : move.m_dZ), 1e-9);
+    }
+    Release(2);
+    HoldKey(XK_Alt_L, false);
+    HoldKey(XK_Control_L, false);
+    Pump(100);
+    boxes.Unregister();
+    EXPECT_TRUE(boxes.titles.empty()) << "a box appeared: " << boxes.titles.front();
 }
 
 TEST_F(ViewNavigationTest, WheelStepWithTheCursorOverAnotherWindowZoomsAboutTheViewCentre) {

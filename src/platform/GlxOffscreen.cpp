@@ -1,0 +1,163 @@
+#include "platform/GlxOffscreen.h"
+
+#include "platform/X11ErrorTrap.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+namespace zentra::platform {
+namespace {
+
+// Sets environment variables while it lives (nullptr: removed) and restores them afterwards.
+class EnvironmentWhile {
+public:
+    explicit EnvironmentWhile(std::vector<std::pair<const char*, const char*>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            m_saved.push_back({name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
+            if (value != nullptr) {
+                setenv(name, value, 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+    }
+    ~EnvironmentWhile() {
+        for (const auto& [name, value] : m_saved) {
+            if (value) {
+                setenv(name, value->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+    }
+    EnvironmentWhile(const EnvironmentWhile&) = delete;
+    EnvironmentWhile& operator=(const EnvironmentWhile&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+};
+
+// Opens the connection and makes its first GLX request, which is where Mesa chooses the driver.
+Display* OpenConnection(const char* displayName, GlxOffscreen::Driver driver) {
+    std::vector<std::pair<const char*, const char*>> values;
+    if (driver != GlxOffscreen::Driver::kDisplays) {
+        values = {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"__GLX_VENDOR_LIBRARY_NAME", "mesa"}};
+        if (driver == GlxOffscreen::Driver::kLlvmpipe) {
+            values.push_back({"GALLIUM_DRIVER", "llvmpipe"});
+        } else if (driver == GlxOffscreen::Driver::kSoftpipe) {
+            values.push_back({"GALLIUM_DRIVER", "softpipe"});
+        }
+    }
+    EnvironmentWhile environment(values);
+    Display* display = XOpenDisplay(displayName);
+    if (display == nullptr) {
+        return nullptr;
+    }
+    if (glXQueryExtensionsString(display, DefaultScreen(display)) == nullptr) {
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    return display;
+}
+
+}  // namespace
+
+std::unique_ptr<GlxOffscreen> GlxOffscreen::Open(const char* displayName, Driver driver, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    std::unique_ptr<GlxOffscreen> surface(new GlxOffscreen());
+    surface->m_display = OpenConnection(displayName, driver);
+    surface->m_ownDisplay = true;
+    if (surface->m_display == nullptr || !surface->CreateSurface(width, height)) {
+        return nullptr;
+    }
+    return surface;
+}
+
+std::unique_ptr<GlxOffscreen> GlxOffscreen::OnConnection(Display* display, int width, int height) {
+    if (display == nullptr || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    std::unique_ptr<GlxOffscreen> surface(new GlxOffscreen());
+    surface->m_display = display;
+    if (!surface->CreateSurface(width, height)) {
+        return nullptr;
+    }
+    return surface;
+}
+
+bool GlxOffscreen::CreateSurface(int width, int height) {
+    m_width = width;
+    m_height = height;
+    const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
+                              GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, None};
+    int count = 0;
+    X11ErrorTrap trap(m_display);
+    GLXFBConfig* configs = glXChooseFBConfig(m_display, DefaultScreen(m_display), attributes, &count);
+    if (configs == nullptr || count == 0) {
+        if (configs != nullptr) {
+            XFree(configs);
+        }
+        return false;
+    }
+    const GLXFBConfig config = configs[0];
+    XFree(configs);
+    const int pbufferAttributes[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, GLX_PRESERVED_CONTENTS,
+                                     True, None};
+    m_pbuffer = glXCreatePbuffer(m_display, config, pbufferAttributes);
+    m_context = glXCreateNewContext(m_display, config, GLX_RGBA_TYPE, nullptr, True);
+    return !trap.ErrorSeen() && m_pbuffer != 0 && m_context != nullptr;
+}
+
+GlxOffscreen::~GlxOffscreen() {
+    if (m_display == nullptr) {
+        return;
+    }
+    {
+        X11ErrorTrap trap(m_display);
+        ReleaseCurrent();
+        if (m_context != nullptr) {
+            glXDestroyContext(m_display, m_context);
+        }
+        if (m_pbuffer != 0) {
+            glXDestroyPbuffer(m_display, m_pbuffer);
+        }
+        trap.ErrorSeen();
+    }
+    if (m_ownDisplay) {
+        XCloseDisplay(m_display);
+    }
+}
+
+bool GlxOffscreen::MakeCurrent() {
+    return m_context != nullptr && glXMakeContextCurrent(m_display, m_pbuffer, m_pbuffer, m_context) == True;
+}
+
+void GlxOffscreen::ReleaseCurrent() {
+    if (m_context != nullptr && glXGetCurrentContext() == m_context) {
+        glXMakeContextCurrent(m_display, None, None, nullptr);
+    }
+}
+
+std::string GlxOffscreen::Renderer() {
+    if (!MakeCurrent()) {
+        return std::string();
+    }
+    const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return text != nullptr ? std::string(text, strnlen(text, 4096)) : std::string();
+}
+
+void GlxOffscreen::ReadPixels(unsigned char* bottomUp) const {
+    // softpipe does not finish pending drawing into a pbuffer before it reads the pixels back.
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_width, m_height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp);
+}
+
+}  // namespace zentra::platform

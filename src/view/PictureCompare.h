@@ -1,0 +1,49 @@
+#pragma once
+
+#include <wx/image.h>
+
+#include <string>
+#include <vector>
+
+// Comparing two pictures of the same frame pixel by pixel, and naming where they differ: the
+// background, the scene or the axis triad. Plain arithmetic over images; no OpenGL.
+namespace zentra::view {
+
+enum class PicturePart : unsigned char { kBackground = 0, kScene = 1, kTriad = 2 };
+inline constexpr int kPicturePartCount = 3;
+
+// The largest difference of one colour channel at which two pixels still match. Measured on this
+// project's reference machine: llvmpipe and softpipe differ by at most this on the same frame
+// wherever they agree about which primitive covers a pixel (see the README).
+inline constexpr int kPictureChannelTolerance = 8;
+// The share of matching pixels at which the driver's picture counts as right.
+inline constexpr double kPictureOkPercent = 97.0;
+
+// Which part of the frame each pixel of a reference picture belongs to, from three read-backs of
+// one frame: after the background, after the scene and with the triad (all the same size). A
+// pixel the triad changed is the triad's, else one the scene changed is the scene's, else it is
+// background.
+std::vector<PicturePart> LabelPictureParts(const wxImage& background, const wxImage& scene, const wxImage& frame,
+                                           int tolerance = kPictureChannelTolerance);
+
+struct PictureComparison {
+    long pixels = 0;
+    long matching = 0;
+    long differing[kPicturePartCount] = {0, 0, 0};  // pixels that differ, by the part they belong to
+    // The share of matching pixels in percent (0 when there are no pixels).
+    double MatchPercent() const;
+};
+
+// Compares `tested` with `reference` (same size; pictures of different sizes match nowhere).
+// `parts` labels the reference's pixels (row by row); empty: every pixel is background.
+PictureComparison ComparePictures(const wxImage& tested, const wxImage& reference,
+                                  const std::vector<PicturePart>& parts = {},
+                                  int tolerance = kPictureChannelTolerance);
+
+// "background", "scene", "triad".
+const char* PicturePartName(PicturePart part);
+// The parts that hold differing pixels, most first, with their share of all pixels:
+// "scene 4.1 %, triad 0.2 %"; empty when nothing differs.
+std::string DescribeDifferences(const PictureComparison& comparison);
+
+}  // namespace zentra::view
