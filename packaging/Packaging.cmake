@@ -90,10 +90,11 @@ endif()
 # need): libwxgtk3.2-1, libwxgtk-gl3.2-1, libwxbase3.2-1, libglu1-mesa, libx11-6, libx11-xcb1, libxrandr2,
 # libxcb-glx0, libpci3, GLVND's libglx0 and libopengl0, GTK, the C and C++ run-time. Named here is
 # what they load or read at run time: libgl1 and Mesa's GLX with its software rasterizers (the
-# generic driver of the check and the drawing test), the PCI id database and the report's font.
+# generic driver of the check and the drawing test), Mesa's EGL (libegl1 loads libegl-mesa0: the report
+# without a display), the PCI id database and the report's font.
 # scripts/check-packaging.sh checks that the package names all of them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libglx-mesa0, libgl1-mesa-dri, pci.ids, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libglx-mesa0, libgl1-mesa-dri, libegl1, libegl-mesa0, pci.ids, fonts-ipafont-gothic")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

@@ -66,7 +66,7 @@ deb=$(ls "$dir"/zentra-checker_*.deb)
 dpkg-deb --field "$deb" Package Version Depends
 # Every package the tool needs at run time, whether found by dpkg-shlibdeps or named by hand.
 depends=$(dpkg-deb --field "$deb" Depends)
-for p in libwxgtk3.2-1 libwxgtk-gl3.2-1 libgl1 libglx-mesa0 libgl1-mesa-dri libglu1-mesa libpci3 pci.ids \
+for p in libwxgtk3.2-1 libwxgtk-gl3.2-1 libgl1 libglx-mesa0 libgl1-mesa-dri libegl1 libegl-mesa0 libglu1-mesa libpci3 pci.ids \
          fonts-ipafont-gothic libx11-6 libxcb-glx0 libx11-xcb1 libxrandr2; do
   [[ ", $depends," =~ [,\|]\ "$p"[\ ,] ]] || { echo "the package does not depend on $p" >&2; exit 1; }
 done

@@ -3,7 +3,8 @@
 # Everything the set-up and the build print goes to standard error, so that standard output is
 # exactly the program's (`./scripts/run.sh > report.txt` keeps a clean report).
 # Without an X display the program cannot show its windows: the script then says so and prints the
-# check report of this machine, built on a private virtual display (scripts/with-xvfb.sh).
+# check report of this machine, whose OpenGL facts then come from EGL (the machine's GPU, or Mesa's
+# software rasterizer where it has none) - no X server is started.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 {
@@ -21,5 +22,5 @@ if [[ -n "${DISPLAY:-}" ]]; then
 fi
 
 echo "run.sh: no X display (DISPLAY is not set): the tool's windows need one." >&2
-echo "run.sh: printing the check report ('zentra-checker --report') from a private virtual display instead." >&2
-exec scripts/with-xvfb.sh "$program" --report
+echo "run.sh: printing the check report ('zentra-checker --report') through EGL instead." >&2
+exec "$program" --report

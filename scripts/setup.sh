@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev
   libgl1-mesa-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri
+  libegl-dev libegl-mesa0
   libxcb-glx0-dev libx11-xcb-dev libxrandr-dev
   libpci-dev pci.ids
   nlohmann-json3-dev

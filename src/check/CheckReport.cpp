@@ -27,7 +27,9 @@ bool GatherThisMachineFacts(CheckFacts& facts) {
     }
     facts = GatherSystemFacts(sources, pixelFormatIndex);
     const GlProbeFacts gl = FinishGlProbeHelper(probe);
-    if (!gl.windowReady || !screen) {
+    // With a display the probe window must have been made on it; without one the probe went
+    // through EGL and the report describes the machine without a screen.
+    if (screen ? !gl.windowReady : gl.source != GlSource::kEgl) {
         return false;
     }
     AddGlFacts(facts, sources, gl);

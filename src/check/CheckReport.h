@@ -8,13 +8,14 @@ namespace zentra::check {
 
 // Builds the check report of this machine into report (emptied first): runs the OpenGL probe with
 // the stored pixel-format choice, gathers the system facts and formats them. Returns 1 when the
-// report was built, 0 when no probe window could be prepared (no X display); the report is empty
-// then.
+// report was built, 0 when it could not be (the X display went away while the probe ran); the
+// report is empty then. Without any X display the OpenGL facts come from EGL.
 int BuildCheckReport(std::string& report);
 
 // The facts of the same report, for the JSON form (FormatCheckReportJson). Starts the probe helper
 // first and gathers the other facts while it runs; reads the X display over one connection.
-// False when no X display can be opened (the facts are then of no use).
+// Without an X display the probe uses EGL and the facts have no screen. False when the probe and
+// this process disagree on the display (one could open it, the other not).
 bool GatherThisMachineFacts(CheckFacts& facts);
 
 }  // namespace zentra::check

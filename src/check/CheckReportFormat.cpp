@@ -62,6 +62,8 @@ constexpr std::string_view kGlVendor = "GL ベンダー:     | %s";
 constexpr std::string_view kGlRenderer = "GL レンダラー:   | %s";
 constexpr std::string_view kGlVersion = "GL バージョン:   | %s";
 constexpr std::string_view kGlMissing = "OpenGL情報なし:  | %s";
+constexpr std::string_view kGlFromEgl = "取得方法:        | EGL (X ディスプレイなし, %s)";
+constexpr std::string_view kEglSurfaceless = "サーフェスレス";
 constexpr std::string_view kPixelFormat = "特性:            | %sRGBA %d/%d/%d/%d, Z深度 %d";
 constexpr std::string_view kGenericFormat = "汎用  ";
 constexpr std::string_view kPixelFormatIndex = "インデックス :   | %d of %d";
@@ -291,10 +293,19 @@ std::string GlMissingReason(const GlProbeFacts& gl) {
         return "OpenGL コンテキストを作成できませんでした";
     case GlProbeFailure::kDriverFault:
         return "OpenGL ドライバが異常終了したか応答しませんでした";
+    case GlProbeFailure::kNoEgl:
+        return "EGL に OpenGL を使えるデバイスがありません";
     case GlProbeFailure::kNone:
         break;
     }
     return "ドライバが OpenGL の文字列を返しませんでした";
+}
+
+std::string EglDeviceText(const GlProbeFacts& gl) {
+    if (gl.eglDevice.empty()) {
+        return "デバイスなし";
+    }
+    return gl.eglDevice == "surfaceless" ? std::string(kEglSurfaceless) : Clean(gl.eglDevice);
 }
 
 std::string GlMissingCode(const GlProbeFacts& gl) {
@@ -308,6 +319,7 @@ std::string GlMissingCode(const GlProbeFacts& gl) {
     case GlProbeFailure::kPixelFormatNotSet: return "pixel_format_not_set";
     case GlProbeFailure::kNoContext: return "no_context";
     case GlProbeFailure::kDriverFault: return "driver_fault";
+    case GlProbeFailure::kNoEgl: return "no_egl";
     case GlProbeFailure::kNone: break;
     }
     return "no_strings";
@@ -347,10 +359,15 @@ std::string FormatCheckReport(const CheckFacts& facts) {
         report += kSeparator;
         report += FillFormat(kGlMissing, {GlMissingReason(gl)});
     }
+    if (gl.source == GlSource::kEgl) {
+        report += kSeparator;
+        report += FillFormat(kGlFromEgl, {EglDeviceText(gl)});
+    }
     if (gl.formatCount > 0) {
         report += kSeparator;
         report += PixelFormatLine(gl.descriptor);
-        if (facts.pixelFormatIndex >= 0) {
+        // The stored index numbers the display's formats; an EGL config is not one of them.
+        if (facts.pixelFormatIndex >= 0 && gl.source == GlSource::kGlx) {
             report += kSeparator;
             report += FillFormat(kPixelFormatIndex, {Number(gl.currentFormat), Number(gl.formatCount)});
         }

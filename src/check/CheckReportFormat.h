@@ -43,6 +43,10 @@ std::optional<std::string> UnusedDisplayDeviceName(const CheckFacts& facts);
 std::string GlMissingReason(const GlProbeFacts& gl);
 std::string GlMissingCode(const GlProbeFacts& gl);
 
+// The EGL line's device: "サーフェスレス" for Mesa's surfaceless platform, else the DRM node of
+// the EGL device ("/dev/dri/renderD128"); "デバイスなし" when the probe got no context.
+std::string EglDeviceText(const GlProbeFacts& gl);
+
 // The processor lines of the system information: "名称:" with the name as given (leading spaces
 // kept) and "クロック:" with the clock, each only when known; empty when neither is.
 std::string FormatProcessorText(const std::optional<std::string>& name, std::optional<int> megahertz);

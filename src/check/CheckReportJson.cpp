@@ -40,8 +40,11 @@ Json PixelFormat(const GlProbeFacts& gl) {
     format["alpha"] = d.cAlphaBits;
     format["depth"] = d.cDepthBits;
     format["double_buffer"] = (d.dwFlags & PFD_DOUBLEBUFFER) != 0;
+    // With EGL, index and count number the EGL configs of the display the probe initialized.
     return format;
 }
+
+std::string SourceName(const GlProbeFacts& gl) { return gl.source == GlSource::kEgl ? "egl" : "glx"; }
 
 Json MegabytesOrNull(std::uint64_t value, bool known) { return known ? Json(value) : Json(nullptr); }
 
@@ -98,11 +101,15 @@ std::string FormatCheckReportJson(const CheckFacts& facts, std::string_view vers
                               {"renderer", Clean(*gl.renderer)},
                               {"version", Clean(*gl.version)},
                               {"software", IsSoftwareRenderer(gl)},
+                              {"source", SourceName(gl)},
+                              {"egl_device", gl.source == GlSource::kEgl && !gl.eglDevice.empty() ? Json(gl.eglDevice)
+                                                                                                 : Json(nullptr)},
                               {"pixel_format", PixelFormat(gl)}};
     } else {
         json["opengl"] = nullptr;
         json["opengl_missing_reason"] = GlMissingReason(gl);
         json["opengl_missing_code"] = GlMissingCode(gl);
+        json["opengl_source"] = SourceName(gl);
     }
     json["unused_gpu"] = TextOrNull(UnusedDisplayDeviceName(facts));
 

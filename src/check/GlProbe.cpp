@@ -142,6 +142,7 @@ GlProbeFacts FinishGlProbeHelper(RunningGlProbe& run) {
     GlProbeFacts failed;
     if (run.pid <= 0) {
         failed.windowReady = DisplayAvailable();
+        failed.source = failed.windowReady ? GlSource::kGlx : GlSource::kEgl;
         failed.failure = run.startFailure;
         return failed;
     }
@@ -183,13 +184,12 @@ GlProbeFacts FinishGlProbeHelper(RunningGlProbe& run) {
     close(run.readFd);
     run.readFd = -1;
     ParsedGlProbe parsed = ParseGlProbeRecords(overflow ? std::string_view() : std::string_view(stream));
-    // A helper that has said everything gets a moment to end by itself; one that stopped short,
-    // what is left of the time limit; one that wrote too much, nothing.
+    // A helper that has said everything has nothing left to do for us (it may still be taking
+    // its driver down): it is ended at once, as is one that wrote too much; one that stopped
+    // short gets what is left of the time limit.
     Clock::time_point reapBy = run.deadline;
-    if (overflow) {
+    if (overflow || parsed.complete) {
         reapBy = Clock::now();
-    } else if (parsed.complete) {
-        reapBy = std::min(run.deadline, Clock::now() + std::chrono::seconds(1));
     }
     const ChildEnd end = ReapChild(run.pid, reapBy);
     run.pid = -1;
@@ -208,6 +208,8 @@ GlProbeFacts FinishGlProbeHelper(RunningGlProbe& run) {
         return facts;
     }
     failed.windowReady = parsed.windowReported ? parsed.facts.windowReady : DisplayAvailable();
+    failed.source = parsed.sourceReported ? parsed.facts.source
+                                          : (failed.windowReady ? GlSource::kGlx : GlSource::kEgl);
     if (overflow) {
         failed.failure = GlProbeFailure::kHelperFailed;  // said far too much: its output is not trusted
     } else if (end.known && WIFSIGNALED(end.status)) {

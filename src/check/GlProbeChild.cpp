@@ -1,8 +1,11 @@
 #include "check/GlProbeChild.h"
 
+#include "check/EglDeviceChoice.h"
 #include "check/GlProbeRecords.h"
+#include "check/GraphicsDevices.h"
 #include "check/PixelFormatRule.h"
 #include "platform/DriverCallGuard.h"
+#include "platform/EglOffscreenContext.h"
 #include "platform/ExtensionList.h"
 #include "platform/X11DisplayOpen.h"
 #include "platform/GlxPixelFormats.h"
@@ -65,6 +68,91 @@ void ReadAdapterFacts(GlProbeFacts* facts) {
     }
 }
 
+// The EGL config in the words of a pixel-format descriptor: colour and depth bits, no double
+// buffer (a pbuffer or no surface), OpenGL, and the generic flag for a software rasterizer.
+PixelFormatDescriptor DescribeEglConfig(const platform::EglConfigFacts& config, bool software) {
+    PixelFormatDescriptor d;
+    d.nSize = sizeof(PixelFormatDescriptor);
+    d.nVersion = 1;
+    d.dwFlags = PFD_SUPPORT_OPENGL | (software ? PFD_GENERIC_FORMAT : 0u);
+    d.iPixelType = PFD_TYPE_RGBA;
+    auto bits = [](int value) { return static_cast<std::uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value)); };
+    d.cColorBits = bits(config.bufferBits);
+    d.cRedBits = bits(config.red);
+    d.cGreenBits = bits(config.green);
+    d.cBlueBits = bits(config.blue);
+    d.cAlphaBits = bits(config.alpha);
+    d.cDepthBits = bits(config.depth);
+    d.cStencilBits = bits(config.stencil);
+    return d;
+}
+
+// The probe without an X display: the first EGL device or platform (in the order of
+// OrderEglCandidates) that gives a current desktop OpenGL context. When none does, the failure
+// is the one of the preferred candidate.
+// `factsReady` is called once with the facts before the context is taken down.
+void ProbeThroughEgl(GlProbeFacts* facts, const std::function<void(const GlProbeFacts&)>& factsReady) {
+    facts->source = GlSource::kEgl;
+    const platform::EglPlatforms platforms = platform::ReadEglPlatforms();
+    const platform::EglDeviceList devices = platform::ListEglDevices(platforms);
+    const std::vector<EglCandidate> candidates =
+        OrderEglCandidates(devices.descriptions, platforms.platformDevice, platforms.surfaceless);
+    if (candidates.empty()) {
+        facts->failure = GlProbeFailure::kNoEgl;
+        factsReady(*facts);
+        return;
+    }
+    std::optional<GlProbeFailure> firstFailure;
+    for (const EglCandidate& candidate : candidates) {
+        platform::EglOffscreenContext context;
+        const platform::EglOffscreenContext::Result result =
+            context.Open(candidate.surfaceless ? nullptr : devices.handles[candidate.device]);
+        if (result != platform::EglOffscreenContext::Result::kOk) {
+            GlProbeFailure failure = GlProbeFailure::kNoEgl;
+            switch (result) {
+            case platform::EglOffscreenContext::Result::kNoConfig: failure = GlProbeFailure::kNoPixelFormat; break;
+            case platform::EglOffscreenContext::Result::kNoContext: failure = GlProbeFailure::kNoContext; break;
+            case platform::EglOffscreenContext::Result::kDriverFault: failure = GlProbeFailure::kDriverFault; break;
+            default: break;
+            }
+            if (!firstFailure) {
+                firstFailure = failure;
+            }
+            if (platform::DriverFaulted()) {
+                break;  // a driver that faulted is not trusted with the next candidate either
+            }
+            continue;
+        }
+        facts->failure = GlProbeFailure::kNone;
+        facts->vendor = GlString(GL_VENDOR);
+        facts->renderer = GlString(GL_RENDERER);
+        facts->version = GlString(GL_VERSION);
+        const platform::EglConfigFacts& config = context.Config();
+        facts->currentFormat = config.number;
+        facts->formatCount = config.count;
+        facts->descriptor = DescribeEglConfig(config, facts->renderer && IsMesaSoftwareRenderer(*facts->renderer));
+        if (candidate.surfaceless) {
+            facts->eglDevice = "surfaceless";
+        } else {
+            const platform::EglDeviceDescription& device = devices.descriptions[candidate.device];
+            const std::optional<std::string> node = device.renderNode ? device.renderNode : device.primaryNode;
+            facts->eglDevice = node.value_or(device.software ? "software" : "device");
+            if (node) {
+                if (const std::optional<platform::PciIds> ids = platform::DrmNodePciIds("/", *node)) {
+                    facts->pciVendorId = ids->vendor;
+                    facts->pciDeviceId = ids->device;
+                }
+            }
+        }
+        ReadAdapterFacts(facts);
+        context.ReleaseCurrent();
+        factsReady(*facts);
+        return;
+    }
+    facts->failure = firstFailure.value_or(GlProbeFailure::kNoEgl);
+    factsReady(*facts);
+}
+
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t written = write(fd, data.data(), data.size());
@@ -81,16 +169,22 @@ bool WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
-GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(bool)>& windowReady) {
+GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(bool)>& windowReady,
+                                const std::function<void(const GlProbeFacts&)>& factsReady) {
     GlProbeFacts facts;
     // The probe window needs an X display; OpenGL is another matter (a display without GLX only
-    // leaves the GL facts out).
+    // leaves the GL facts out). Without a display the facts come from EGL.
     Display* display = platform::OpenX11Display();
     facts.windowReady = display != nullptr;
     if (windowReady) {
         windowReady(facts.windowReady);
     }
     if (display == nullptr) {
+        ProbeThroughEgl(&facts, [&](const GlProbeFacts& ready) {
+            if (factsReady) {
+                factsReady(ready);
+            }
+        });
         return facts;
     }
     struct CloseDisplay {
@@ -159,10 +253,24 @@ int RunGlProbeChild(int argc, char** argv) {
     // The reader may give up on us; a closed pipe must end the writes, not the process by signal.
     std::signal(SIGPIPE, SIG_IGN);
     bool writeFailed = false;
-    const GlProbeFacts facts = ProbeInThisProcess(index, [&](bool ready) {
-        writeFailed = !WriteAll(STDOUT_FILENO, FormatGlProbeWindowRecord(ready)) || writeFailed;
-    });
-    writeFailed = !WriteAll(STDOUT_FILENO, FormatGlProbeFactRecords(facts)) || writeFailed;
+    bool written = false;
+    auto writeFacts = [&](const GlProbeFacts& facts) {
+        writeFailed = !WriteAll(STDOUT_FILENO, FormatGlProbeFactRecords(facts)) || writeFailed;
+        written = true;
+    };
+    // The EGL path hands its facts over before it takes its context down, so that the program
+    // does not wait for the driver's clean-up.
+    const GlProbeFacts facts = ProbeInThisProcess(
+        index,
+        [&](bool ready) {
+            writeFailed = !WriteAll(STDOUT_FILENO, FormatGlProbeWindowRecord(ready) +
+                                                       FormatGlProbeSourceRecord(ready ? GlSource::kGlx : GlSource::kEgl)) ||
+                          writeFailed;
+        },
+        writeFacts);
+    if (!written) {
+        writeFacts(facts);
+    }
     return writeFailed ? 1 : 0;
 }
 

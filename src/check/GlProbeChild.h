@@ -12,8 +12,12 @@ namespace zentra::check {
 // `pixelFormatIndex` with the selection rule (flags 37) on an unmapped 1x1 window, creates the
 // context from it and makes it current, reads the facts, then destroys context and window, leaving
 // no context current. `windowReady` is called once the display is open (or known not to open),
-// before any GL work. Used by the helper process; a driver fault here takes the caller down.
-GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(bool windowReady)>& windowReady = {});
+// before any GL work. Without a display the context comes from EGL: a hardware EGL device with a
+// render node first, else Mesa's surfaceless platform (OrderEglCandidates), on a 1x1 pbuffer. Used by the helper process; a driver fault here takes the caller down.
+// `factsReady`, when given, is called with the facts once they are complete: on the EGL path
+// before the context is taken down, on the GLX path when everything is closed.
+GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(bool windowReady)>& windowReady = {},
+                                const std::function<void(const GlProbeFacts&)>& factsReady = {});
 
 // Entry point of the probe helper program: `argv[1]` is the pixel-format index (decimal). Writes
 // the facts as records (GlProbeRecords.h) to standard output. Returns the exit status: 0 after a

@@ -114,6 +114,17 @@ bool Apply(std::string_view key, std::string_view value, ParsedGlProbe* parsed) 
         parsed->windowReported = true;
         return true;
     }
+    if (key == "source") {
+        if (value != "glx" && value != "egl") return false;
+        f.source = value == "egl" ? GlSource::kEgl : GlSource::kGlx;
+        parsed->sourceReported = true;
+        return true;
+    }
+    if (key == "egldevice") {
+        if (value.empty() || value.size() > kMaxGlStringBytes) return false;
+        f.eglDevice = std::string(value);
+        return true;
+    }
     if (key == "vendor") return text(&f.vendor);
     if (key == "renderer") return text(&f.renderer);
     if (key == "version") return text(&f.version);
@@ -131,7 +142,7 @@ bool Apply(std::string_view key, std::string_view value, ParsedGlProbe* parsed) 
         return true;
     }
     if (key == "failure" || key == "failuredetail") {
-        const auto v = number(key == "failure" ? static_cast<std::uint64_t>(GlProbeFailure::kDriverFault) : 0x7FFFFFFF);
+        const auto v = number(key == "failure" ? static_cast<std::uint64_t>(GlProbeFailure::kNoEgl) : 0x7FFFFFFF);
         if (!v) return false;
         if (key == "failure") {
             f.failure = static_cast<GlProbeFailure>(*v);
@@ -165,8 +176,13 @@ std::string FormatGlProbeWindowRecord(bool windowReady) {
     return FormatGlProbeRecord("window", windowReady ? "1" : "0");
 }
 
+std::string FormatGlProbeSourceRecord(GlSource source) {
+    return FormatGlProbeRecord("source", source == GlSource::kEgl ? "egl" : "glx");
+}
+
 std::string FormatGlProbeFactRecords(const GlProbeFacts& facts) {
     std::string out;
+    if (!facts.eglDevice.empty()) out += FormatGlProbeRecord("egldevice", facts.eglDevice.substr(0, kMaxGlStringBytes));
     auto cut = [](const std::string& s) { return std::string_view(s).substr(0, kMaxGlStringBytes); };
     if (facts.vendor) out += FormatGlProbeRecord("vendor", cut(*facts.vendor));
     if (facts.renderer) out += FormatGlProbeRecord("renderer", cut(*facts.renderer));

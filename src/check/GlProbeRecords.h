@@ -13,7 +13,7 @@ namespace zentra::check {
 // key: lower-case letters; length: decimal, at most kMaxGlProbeRecordBytes. Byte values inside a
 // record are free (GL strings are passed through unchanged, whatever their encoding). The last
 // record is "end"; facts from a stream without it are not trusted, except the "window" record,
-// which the helper sends before any GL work.
+// and "source" records, which the helper sends before any GL work.
 
 constexpr std::size_t kMaxGlProbeRecordBytes = 65536;
 constexpr std::size_t kMaxGlProbeStreamBytes = 1 << 20;
@@ -24,12 +24,15 @@ constexpr std::size_t kMaxGlStringBytes = 4096;
 std::string FormatGlProbeRecord(std::string_view key, std::string_view value);
 // The "window" record.
 std::string FormatGlProbeWindowRecord(bool windowReady);
-// Every fact of `facts` except windowReady, followed by the "end" record.
+// The "source" record: GLX on the X display, or EGL without one.
+std::string FormatGlProbeSourceRecord(GlSource source);
+// Every fact of `facts` except windowReady and source, followed by the "end" record.
 std::string FormatGlProbeFactRecords(const GlProbeFacts& facts);
 
 struct ParsedGlProbe {
     GlProbeFacts facts;
     bool windowReported = false;  // a valid "window" record arrived
+    bool sourceReported = false;  // a valid "source" record arrived
     bool complete = false;        // the stream was well formed up to and including "end"
 };
 

@@ -8,6 +8,7 @@ add_library(zentra_check_gl STATIC
   ${CMAKE_CURRENT_LIST_DIR}/GlProbeChild.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlProbeRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GraphicsDevices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EglDeviceChoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Composition.cpp)
 target_include_directories(zentra_check_gl PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(zentra_check_gl PUBLIC zentra_platform)

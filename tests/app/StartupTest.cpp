@@ -281,8 +281,8 @@ TEST_F(StartupTest, UsesTheX11BackendWhateverTheSessionPrefers) {
 }
 
 // What the program answers before the toolkit starts: --help and --version need no display, a
-// wrong option gives the usage line, no display (or one that cannot be opened) says so; each with
-// its exit status.
+// wrong option gives the usage line, no display (or one that cannot be opened) says so, except to
+// --report, which is answered through EGL; each with its exit status.
 TEST_F(StartupTest, AnswersBeforeTheToolkitStarts) {
     const std::string usage = "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--json] [--save-frames <str>] [--verbose] [file]\n";
     const std::string noDisplay =
@@ -303,7 +303,11 @@ TEST_F(StartupTest, AnswersBeforeTheToolkitStarts) {
          "zentra-checker: Unexpected parameter 'b.stl'\n" + usage},
         {"no display", {}, nullptr, 2, "", noDisplay},
         {"a display that is not there", {}, ":4711", 2, "", noDisplay},
-        {"--report without display", {"--report"}, nullptr, 2, "", noDisplay},
+        // The report needs no display: its OpenGL facts then come from EGL.
+        {"--report without display", {"--report"}, nullptr, 0,
+         "========================== チェックレポート ========================\n", ""},
+        {"--report with a display that is not there", {"--report"}, ":4711", 0,
+         "========================== チェックレポート ========================\n", ""},
         {"--report on the display", {"--report"}, "", 0,
          "========================== チェックレポート ========================\n", ""},
     };

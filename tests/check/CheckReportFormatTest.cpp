@@ -1,5 +1,6 @@
 // The check report's text, byte for byte, from facts records.
 #include "check/CheckReportFormat.h"
+#include "check/CheckReportJson.h"
 
 #include <gtest/gtest.h>
 
@@ -599,6 +600,72 @@ TEST(CheckReportFormat, WhyTheOpenGlFactsAreMissing) {
     f.gl.version = "2.1";
     f.gl.failure = GlProbeFailure::kTimedOut;
     EXPECT_EQ(FormatCheckReport(f).find("OpenGL情報なし"), std::string::npos);
+}
+
+// Facts from EGL without a display: one line says so and names the device, the EGL config is
+// the pixel-format line, and the stored index (a number of the display's formats) is not shown.
+TEST(CheckReportFormat, FactsFromEglWithoutADisplay) {
+    struct Case {
+        const char* what;
+        GlSource source;
+        bool strings;
+        std::string device;
+        GlProbeFailure failure;
+        const char* expected;  // after the system information heading, up to the OS section
+    };
+    const std::vector<Case> cases = {
+        {"surfaceless llvmpipe", GlSource::kEgl, true, "surfaceless", GlProbeFailure::kNone,
+         "\r\n-- OpenGLドライバ情報 ----------------------------------------------\r\n"
+         "GL ベンダー:     | Mesa/X.org\r\nGL レンダラー:   | llvmpipe\r\nGL バージョン:   | 4.5\r\n"
+         "取得方法:        | EGL (X ディスプレイなし, サーフェスレス)\r\n"
+         "特性:            | 汎用  RGBA 8/8/8/8, Z深度 24, SINGLE_BUFFER, OPENGL"},
+        {"a GPU's render node", GlSource::kEgl, true, "/dev/dri/renderD128", GlProbeFailure::kNone,
+         "\r\n-- OpenGLドライバ情報 ----------------------------------------------\r\n"
+         "GL ベンダー:     | Mesa/X.org\r\nGL レンダラー:   | llvmpipe\r\nGL バージョン:   | 4.5\r\n"
+         "取得方法:        | EGL (X ディスプレイなし, /dev/dri/renderD128)\r\n"
+         "特性:            | 汎用  RGBA 8/8/8/8, Z深度 24, SINGLE_BUFFER, OPENGL"},
+        {"no EGL device gives OpenGL", GlSource::kEgl, false, "", GlProbeFailure::kNoEgl,
+         "\r\nOpenGL情報なし:  | EGL に OpenGL を使えるデバイスがありません\r\n"
+         "取得方法:        | EGL (X ディスプレイなし, デバイスなし)"},
+        {"GLX: no such line, the index shown", GlSource::kGlx, true, "", GlProbeFailure::kNone,
+         "\r\n-- OpenGLドライバ情報 ----------------------------------------------\r\n"
+         "GL ベンダー:     | Mesa/X.org\r\nGL レンダラー:   | llvmpipe\r\nGL バージョン:   | 4.5\r\n"
+         "特性:            | 汎用  RGBA 8/8/8/8, Z深度 24, SINGLE_BUFFER, OPENGL\r\nインデックス :   | 3 of 40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckFacts f;
+        f.gl.source = c.source;
+        f.gl.eglDevice = c.device;
+        f.gl.failure = c.failure;
+        if (c.strings) {
+            f.gl.vendor = "Mesa/X.org";
+            f.gl.renderer = "llvmpipe";
+            f.gl.version = "4.5";
+            f.gl.currentFormat = 3;
+            f.gl.formatCount = 40;
+            f.gl.descriptor.dwFlags = PFD_SUPPORT_OPENGL | PFD_GENERIC_FORMAT;
+            f.gl.descriptor.cRedBits = f.gl.descriptor.cGreenBits = f.gl.descriptor.cBlueBits = 8;
+            f.gl.descriptor.cAlphaBits = 8;
+            f.gl.descriptor.cDepthBits = 24;
+        }
+        f.pixelFormatIndex = 3;
+        const std::string report = FormatCheckReport(f);
+        EXPECT_NE(report.find("====\r\n" + std::string(c.expected) + "\r\n\r\n\r\n-- OS情報"), std::string::npos)
+            << report;
+
+        const std::string json = FormatCheckReportJson(f, "test");
+        const std::string source = c.source == GlSource::kEgl ? "\"egl\"" : "\"glx\"";
+        if (c.strings) {
+            EXPECT_NE(json.find("\"source\": " + source), std::string::npos) << json;
+            const std::string device = c.source == GlSource::kEgl ? "\"" + c.device + "\"" : "null";
+            EXPECT_NE(json.find("\"egl_device\": " + device), std::string::npos) << json;
+        } else {
+            EXPECT_NE(json.find("\"opengl_missing_code\": \"no_egl\",\n  \"opengl_source\": " + source),
+                      std::string::npos)
+                << json;
+        }
+    }
 }
 
 }  // namespace

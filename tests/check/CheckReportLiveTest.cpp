@@ -7,6 +7,8 @@
 // GoogleTest before the X headers, whose None macro would clash with it.
 #include <gtest/gtest.h>
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -111,18 +113,63 @@ TEST(CheckReportLive, ReportNamesTheDisplaysOpenGl) {
     EXPECT_EQ(glXGetCurrentContext(), nullptr);
 }
 
-TEST(CheckReportLive, NoDisplayGivesAnEmptyReport) {
+// The three strings of a desktop OpenGL context made the plain way on Mesa's surfaceless EGL
+// platform, with no surface.
+GlStrings ReadEglStringsDirectly() {
+    GlStrings strings;
+    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
+        return strings;
+    }
+    const EGLint wanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint found = 0;
+    if (eglBindAPI(EGL_OPENGL_API) && eglChooseConfig(display, wanted, &config, 1, &found) && found == 1) {
+        EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
+        if (context != EGL_NO_CONTEXT && eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+            auto text = [](GLenum name) {
+                const auto* s = reinterpret_cast<const char*>(glGetString(name));
+                return s != nullptr ? std::string(s) : std::string("<none>");
+            };
+            strings = {text(GL_VENDOR), text(GL_RENDERER), text(GL_VERSION)};
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        }
+        if (context != EGL_NO_CONTEXT) {
+            eglDestroyContext(display, context);
+        }
+    }
+    eglTerminate(display);
+    return strings;
+}
+
+TEST(CheckReportLive, WithoutADisplayTheReportComesFromEgl) {
+    const GlStrings direct = ReadEglStringsDirectly();
+    ASSERT_NE(direct.renderer.find("llvmpipe"), std::string::npos) << direct.renderer;
     const char* saved = std::getenv("DISPLAY");
     const std::string display = saved != nullptr ? saved : "";
     ::setenv("DISPLAY", ":987654", 1);  // no such display
     std::string report = "stale";
-    EXPECT_EQ(BuildCheckReport(report), 0);
-    EXPECT_EQ(report, "");
+    const int built = BuildCheckReport(report);
     if (saved != nullptr) {
         ::setenv("DISPLAY", display.c_str(), 1);
     } else {
         ::unsetenv("DISPLAY");
     }
+    ASSERT_EQ(built, 1);
+    EXPECT_NE(report.find("\r\nGL ベンダー:     | " + direct.vendor + "\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nGL レンダラー:   | " + direct.renderer + "\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nGL バージョン:   | " + direct.version + "\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\n取得方法:        | EGL (X ディスプレイなし, サーフェスレス)\r\n"), std::string::npos)
+        << report;
+    // llvmpipe is graded as the software driver it is.
+    EXPECT_NE(report.find("\r\nOpenGL バージョン: [△] 問題のある OpenGLドライバです。"), std::string::npos) << report;
+    // The EGL config: single-buffered, no window, software.
+    EXPECT_NE(report.find("\r\n特性:            | 汎用  RGBA 8/8/8/8, Z深度 24, SINGLE_BUFFER, OPENGL\r\n"),
+              std::string::npos)
+        << report;
+    // No screen: no video mode; the stored index names no EGL config.
+    EXPECT_EQ(report.find("ビデオモード:"), std::string::npos) << report;
+    EXPECT_EQ(report.find("インデックス :"), std::string::npos) << report;
 }
 
 }  // namespace

@@ -135,3 +135,42 @@ TEST(GlProbeRecords, UnknownRecordsAreSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The EGL path's records: where the facts come from, the device, and its own failure reason.
+TEST(GlProbeRecords, EglSourceDeviceAndReasonCrossThePipe) {
+    GlProbeFacts sent = FullFacts();
+    sent.windowReady = false;
+    sent.eglDevice = "/dev/dri/renderD129";
+    ParsedGlProbe parsed = ParseGlProbeRecords(FormatGlProbeWindowRecord(false) +
+                                               FormatGlProbeSourceRecord(GlSource::kEgl) + FormatGlProbeFactRecords(sent));
+    ASSERT_TRUE(parsed.complete);
+    EXPECT_TRUE(parsed.sourceReported);
+    EXPECT_EQ(parsed.facts.source, GlSource::kEgl);
+    EXPECT_EQ(parsed.facts.eglDevice, "/dev/dri/renderD129");
+    EXPECT_FALSE(parsed.facts.windowReady);
+
+    GlProbeFacts failed;
+    failed.failure = GlProbeFailure::kNoEgl;
+    parsed = ParseGlProbeRecords(FormatGlProbeWindowRecord(false) + FormatGlProbeSourceRecord(GlSource::kEgl) +
+                                 FormatGlProbeFactRecords(failed));
+    ASSERT_TRUE(parsed.complete);
+    EXPECT_EQ(parsed.facts.failure, GlProbeFailure::kNoEgl);
+    EXPECT_EQ(parsed.facts.eglDevice, "");
+
+    // Without a source record the facts are of GLX; a source this program does not know, or an
+    // empty device, spoils the stream.
+    parsed = ParseGlProbeRecords(FormatGlProbeWindowRecord(true) + FormatGlProbeFactRecords(GlProbeFacts{}));
+    ASSERT_TRUE(parsed.complete);
+    EXPECT_FALSE(parsed.sourceReported);
+    EXPECT_EQ(parsed.facts.source, GlSource::kGlx);
+    for (const std::string& bad : {FormatGlProbeRecord("source", "wgl"), FormatGlProbeRecord("source", ""),
+                                   FormatGlProbeRecord("egldevice", "")}) {
+        parsed = ParseGlProbeRecords(FormatGlProbeWindowRecord(false) + bad + FormatGlProbeRecord("end", ""));
+        EXPECT_FALSE(parsed.complete) << bad;
+        EXPECT_FALSE(parsed.sourceReported) << bad;
+    }
+}
+
+}  // namespace

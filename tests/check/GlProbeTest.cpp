@@ -183,7 +183,7 @@ TEST_F(GlProbeOnDisplay, AMisbehavingHelperCostsOnlyTheGlFacts) {
     }
 }
 
-TEST(GlProbeWithoutDisplay, WindowIsNotReadyWhenNoDisplayOpens) {
+TEST(GlProbeWithoutDisplay, TheProbeGoesThroughEglWhenNoDisplayOpens) {
     const char* saved = std::getenv("DISPLAY");
     const std::string display = saved ? saved : "";
     setenv("DISPLAY", ":32760", 1);  // no server listens there
@@ -192,11 +192,36 @@ TEST(GlProbeWithoutDisplay, WindowIsNotReadyWhenNoDisplayOpens) {
         const GlProbeFacts facts = RunGlProbeHelper(helper, -1, std::chrono::milliseconds(5000));
         if (std::string(helper) == ZC_FAKE_HELPER_CRASH) {
             EXPECT_TRUE(facts.windowReady) << "the stand-in claims a window before it crashes";
-        } else {
-            EXPECT_FALSE(facts.windowReady);
+            EXPECT_EQ(facts.source, GlSource::kGlx) << "the stand-in says nothing of EGL";
+            EXPECT_FALSE(facts.renderer);
+            continue;
         }
-        EXPECT_FALSE(facts.renderer);
-        EXPECT_EQ(facts.formatCount, 0);
+        EXPECT_FALSE(facts.windowReady);
+        EXPECT_EQ(facts.source, GlSource::kEgl);
+        if (std::string(helper) != ZC_GLPROBE_HELPER) {
+            EXPECT_EQ(facts.failure, GlProbeFailure::kHelperMissing);
+            EXPECT_FALSE(facts.renderer);
+            EXPECT_EQ(facts.formatCount, 0);
+            continue;
+        }
+        // Mesa's surfaceless platform on llvmpipe (this machine has no render node): a desktop
+        // OpenGL compatibility context on a single-buffered 8-bit RGBA config with depth.
+        EXPECT_EQ(facts.failure, GlProbeFailure::kNone);
+        ASSERT_TRUE(facts.renderer);
+        EXPECT_NE(facts.renderer->find("llvmpipe"), std::string::npos) << *facts.renderer;
+        ASSERT_TRUE(facts.version);
+        EXPECT_NE(facts.version->find("Compatibility Profile"), std::string::npos) << *facts.version;
+        EXPECT_EQ(facts.eglDevice, "surfaceless");
+        EXPECT_GE(facts.currentFormat, 1);
+        EXPECT_LE(facts.currentFormat, facts.formatCount);
+        const PixelFormatDescriptor& d = facts.descriptor;
+        EXPECT_EQ(d.dwFlags, PFD_SUPPORT_OPENGL | PFD_GENERIC_FORMAT);
+        EXPECT_EQ(d.cRedBits, 8);
+        EXPECT_EQ(d.cGreenBits, 8);
+        EXPECT_EQ(d.cBlueBits, 8);
+        EXPECT_EQ(d.cAlphaBits, 8);
+        EXPECT_EQ(d.cDepthBits, 24);
+        EXPECT_EQ(facts.pciVendorId, 0u);  // not a PCI device
     }
     if (saved) {
         setenv("DISPLAY", display.c_str(), 1);

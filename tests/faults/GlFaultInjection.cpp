@@ -8,16 +8,17 @@
 // where the fault starts at the n-th call of that function in the process (default 1) and stays
 // from then on; with /renderer only while the current context's GL_RENDERER starts with that text
 // (calls in other contexts are neither faulted nor counted). Actions:
-//     fail     glXCreateContext/glXCreateNewContext return no context; glXMakeCurrent and
-//              glXMakeContextCurrent return False
+//     fail     glXCreateContext/glXCreateNewContext/eglCreateContext return no context;
+//              glXMakeCurrent, glXMakeContextCurrent, eglMakeCurrent and eglInitialize return False
 //     null     glGetString returns a null pointer
-//     empty    glXGetFBConfigs/glXChooseFBConfig return no configurations
+//     empty    glXGetFBConfigs/glXChooseFBConfig/eglGetConfigs return no configurations
 //     garbage  glGetString returns 64 KiB of text with bytes that are not UTF-8
 //     segv     an access fault (a write through a null pointer) inside the call
 //     hang     the call never returns
 //     skipN    glCallList(N) does nothing (a display list the driver loses); other lists are drawn
 // Everything else is passed on to the real driver. The variable is read again whenever it
 // changes, so a test process can set it between cases; call counts restart then.
+#include <EGL/egl.h>
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
@@ -237,6 +238,45 @@ __attribute__((visibility("default"))) void glCallList(GLuint list) {
     if (action == Action::kSkip && skipped == list) return;
     static auto real = Real<void (*)(GLuint)>("glCallList");
     real(list);
+}
+
+// EGL, as the report's probe uses it without an X display.
+__attribute__((visibility("default"))) EGLBoolean eglInitialize(EGLDisplay display, EGLint* major, EGLint* minor) {
+    const Action action = FaultFor("eglInitialize");
+    CrashOrHang("eglInitialize", action);
+    if (action == Action::kFail) return EGL_FALSE;
+    static auto real = Real<EGLBoolean (*)(EGLDisplay, EGLint*, EGLint*)>("eglInitialize");
+    return real(display, major, minor);
+}
+
+__attribute__((visibility("default"))) EGLBoolean eglGetConfigs(EGLDisplay display, EGLConfig* configs, EGLint size,
+                                                                EGLint* count) {
+    const Action action = FaultFor("eglGetConfigs");
+    CrashOrHang("eglGetConfigs", action);
+    if (action == Action::kEmpty) {
+        if (count != nullptr) *count = 0;
+        return EGL_TRUE;
+    }
+    static auto real = Real<EGLBoolean (*)(EGLDisplay, EGLConfig*, EGLint, EGLint*)>("eglGetConfigs");
+    return real(display, configs, size, count);
+}
+
+__attribute__((visibility("default"))) EGLContext eglCreateContext(EGLDisplay display, EGLConfig config,
+                                                                   EGLContext share, const EGLint* attributes) {
+    const Action action = FaultFor("eglCreateContext");
+    CrashOrHang("eglCreateContext", action);
+    if (action == Action::kFail) return EGL_NO_CONTEXT;
+    static auto real = Real<EGLContext (*)(EGLDisplay, EGLConfig, EGLContext, const EGLint*)>("eglCreateContext");
+    return real(display, config, share, attributes);
+}
+
+__attribute__((visibility("default"))) EGLBoolean eglMakeCurrent(EGLDisplay display, EGLSurface draw, EGLSurface read,
+                                                                 EGLContext context) {
+    const Action action = FaultFor("eglMakeCurrent");
+    CrashOrHang("eglMakeCurrent", action);
+    if (action == Action::kFail) return EGL_FALSE;
+    static auto real = Real<EGLBoolean (*)(EGLDisplay, EGLSurface, EGLSurface, EGLContext)>("eglMakeCurrent");
+    return real(display, draw, read, context);
 }
 
 }  // extern "C"

@@ -56,6 +56,18 @@ ProgramRun ReportWithFault(const std::string& fault) {
                       90);
 }
 
+// The same without an X display: the probe goes through EGL.
+ProgramRun ReportWithoutDisplayWithFault(const std::string& fault) {
+    ScratchFolder config;
+    return RunProgram(ZC_PROGRAM, {"--report"},
+                      {{"DISPLAY", ""},
+                       {"LD_PRELOAD", ZC_GL_FAULT_LIBRARY},
+                       {"ZC_GL_FAULT", fault},
+                       {"ASAN_OPTIONS", AsanOptionsForPreload()},
+                       {"XDG_CONFIG_HOME", config.path()}},
+                      90);
+}
+
 // The lines that need no OpenGL: the OS, memory and processor sections.
 void ExpectLinesWithoutGl(const ProgramRun& run) {
     for (const char* line : {"OS 名称:", "搭載物理メモリー:", "メモリー使用量:", "プロセッサ数:"}) {
@@ -90,6 +102,53 @@ TEST(ReportUnderDriverFaults, TheReportIsBuiltWithoutWhatTheDriverCannotGive) {
         EXPECT_LT(run.seconds, 30.0);
         ExpectLinesWithoutGl(run);
         EXPECT_EQ(Contains(run.out, "GL レンダラー:   | llvmpipe"), c.glLines) << run.out;
+        EXPECT_TRUE(ValidUtf8(run.out));
+    }
+}
+
+TEST(ReportUnderDriverFaults, WithoutADisplayTheEglPathNamesWhatWentWrong) {
+    const struct {
+        const char* name;
+        const char* fault;
+        // The OpenGL line: the renderer, or why the facts are missing (either of two for a hang:
+        // the driver call's limit and the probe's are the same ten seconds; for an unguarded
+        // fault, the signal, or in the sanitizer build the sanitizer's exit status 1).
+        const char* line;
+        const char* otherLine;
+    } cases[] = {
+        {"no fault (the library passes every call on)", "", "GL レンダラー:   | llvmpipe", nullptr},
+        {"no EGL display can be initialized", "eglInitialize=fail",
+         "OpenGL情報なし:  | EGL に OpenGL を使えるデバイスがありません", nullptr},
+        {"no EGL configs", "eglGetConfigs=empty",
+         "OpenGL情報なし:  | OpenGL で描画できるピクセルフォーマットがありません", nullptr},
+        {"no context can be made", "eglCreateContext=fail", "OpenGL情報なし:  | OpenGL コンテキストを作成できませんでした",
+         nullptr},
+        {"the context cannot be made current", "eglMakeCurrent=fail",
+         "OpenGL情報なし:  | OpenGL コンテキストを作成できませんでした", nullptr},
+        {"the driver has no strings", "glGetString=null", "OpenGL情報なし:  | ドライバが OpenGL の文字列を返しませんでした",
+         nullptr},
+        {"access fault while initializing", "eglInitialize=segv",
+         "OpenGL情報なし:  | OpenGL ドライバが異常終了したか応答しませんでした", nullptr},
+        {"access fault while making the context", "eglCreateContext=segv",
+         "OpenGL情報なし:  | OpenGL ドライバが異常終了したか応答しませんでした", nullptr},
+        {"access fault while reading the strings", "glGetString=segv",
+         "OpenGL情報なし:  | プローブがシグナル 11 で終了しました",
+         "OpenGL情報なし:  | プローブが異常終了しました (終了コード 1)"},
+        {"the driver hangs while making the context current", "eglMakeCurrent=hang",
+         "OpenGL情報なし:  | OpenGL ドライバが異常終了したか応答しませんでした",
+         "OpenGL情報なし:  | プローブが 10 秒以内に終わりませんでした"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = ReportWithoutDisplayWithFault(c.fault);
+        ASSERT_FALSE(run.timedOut) << run.err;
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_LT(run.seconds, 30.0);
+        ExpectLinesWithoutGl(run);
+        EXPECT_TRUE(Contains(run.out, c.line) || (c.otherLine != nullptr && Contains(run.out, c.otherLine))) << run.out;
+        // Whatever went wrong, the report says where its OpenGL facts were to come from.
+        EXPECT_TRUE(Contains(run.out, "\n取得方法:        | EGL (X ディスプレイなし, ")) << run.out;
+        EXPECT_FALSE(Contains(run.out, "ビデオモード:")) << run.out;
         EXPECT_TRUE(ValidUtf8(run.out));
     }
 }

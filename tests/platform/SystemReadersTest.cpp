@@ -2,6 +2,7 @@
 // meminfo and limits; the PCI id database lookup when the database is damaged; the readers of
 // os-release, DMI and PCI files on fixture trees with bytes that are not UTF-8 and very long lines.
 #include "platform/DmiInfo.h"
+#include "platform/EglOffscreenContext.h"
 #include "platform/MemoryInfo.h"
 #include "platform/OsRelease.h"
 #include "platform/PciDisplayDevices.h"
@@ -362,6 +363,46 @@ TEST(SystemReaders, PciDevicesAndNamesWithBrokenBytes) {
     EXPECT_TRUE(IsValidUtf8(overlong));
     EXPECT_LT(overlong.size(), 1024u);
     EXPECT_EQ(LookupPciDeviceName(0xabcf, 0x0001, ids), "Device abcf:0001");
+}
+
+// The PCI ids of an EGL device's DRM node, from the node's sysfs folder of a fixture tree.
+TEST(DrmNodePciIds, ReadsTheNodesDeviceFolder) {
+    const std::string root = ::testing::TempDir() + "zc-drm-node-" + std::to_string(::getpid());
+    std::filesystem::remove_all(root);
+    auto write = [&](const std::string& path, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(root + path).parent_path());
+        std::ofstream(root + path) << text;
+    };
+    write("/sys/class/drm/renderD128/device/vendor", "0x10de\n");
+    write("/sys/class/drm/renderD128/device/device", "0x2684\n");
+    write("/sys/class/drm/card1/device/vendor", "0x8086\n");
+    write("/sys/class/drm/card1/device/device", "0x46a6\n");
+    write("/sys/class/drm/renderD129/device/vendor", "0x1002\n");  // no device file
+    write("/sys/class/drm/renderD130/device/vendor", "garbage\n");
+    write("/sys/class/drm/renderD130/device/device", "0x1234\n");
+    write("/sys/class/drm/renderD131/device/vendor", "0x123456\n");  // not a 16-bit id
+    write("/sys/class/drm/renderD131/device/device", "0x1234\n");
+    const struct {
+        const char* node;
+        bool found;
+        unsigned vendor, device;
+    } cases[] = {
+        {"/dev/dri/renderD128", true, 0x10de, 0x2684}, {"/dev/dri/card1", true, 0x8086, 0x46a6},
+        {"renderD128", true, 0x10de, 0x2684},          {"/dev/dri/renderD129", false, 0, 0},
+        {"/dev/dri/renderD130", false, 0, 0},          {"/dev/dri/renderD131", false, 0, 0},
+        {"/dev/dri/renderD200", false, 0, 0},          {"/dev/dri/..", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        const std::optional<PciIds> ids = DrmNodePciIds(root, c.node);
+        ASSERT_EQ(ids.has_value(), c.found);
+        if (ids) {
+            EXPECT_EQ(ids->vendor, c.vendor);
+            EXPECT_EQ(ids->device, c.device);
+        }
+    }
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/EglDeviceDescription.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace zentra::check {
+
+// One way to reach OpenGL through EGL without a display: an EGL device of the list, or Mesa's
+// surfaceless platform (which picks its device itself).
+struct EglCandidate {
+    bool surfaceless = false;
+    std::size_t device = 0;  // index into the device list, when not surfaceless
+    bool operator==(const EglCandidate& other) const {
+        return surfaceless == other.surfaceless && (surfaceless || device == other.device);
+    }
+};
+
+// The order in which the probe tries to make its context, best first: hardware devices with a
+// render node (the GPU a program would draw on), then hardware devices EGL describes without one,
+// then the surfaceless platform, then software devices (Mesa's rasterizer on the device
+// platform). Devices are only candidates with the device platform; within a rank EGL's order
+// stays. Empty when nothing is available.
+std::vector<EglCandidate> OrderEglCandidates(const std::vector<platform::EglDeviceDescription>& devices,
+                                             bool platformDevice, bool surfaceless);
+
+}  // namespace zentra::check
