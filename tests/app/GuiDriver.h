@@ -93,8 +93,11 @@ public:
     // windows such as menus excluded), in order.
     std::vector<std::string> MappedSinceStart();
 
-    // Whether the keyboard focus is on this top-level window or inside it.
+    // Whether the keys typed now reach this top-level window: the keyboard focus is on it or inside
+    // it, or the focus follows the pointer (PointerRoot) and the pointer is over the window.
     bool HasFocus(const TopLevel& window);
+    // Whether a window manager runs on the display.
+    bool WindowManagerRuns();
     // The override-redirect windows mapped now (menus, tooltips and the toolkit's own helpers).
     std::vector<unsigned long> PopupIds();
 
@@ -110,6 +113,9 @@ public:
 
     // Real input.
     void Raise(const TopLevel& window);
+    // Moves the keyboard focus to the window: set directly where no window manager runs, else
+    // asked of the manager (and, where the manager leaves the keyboard to the pointer, the pointer
+    // put over the window). Callers wait for HasFocus before typing.
     void Focus(const TopLevel& window);
     void Key(const char* keysym, bool ctrl = false, bool alt = false);
     void Click(int x, int y, int button = 1);  // button 0: move the pointer only
