@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libwxgtk3.2-dev
+  libwxgtk3.2-dev libgtk-3-dev
   libgl1-mesa-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri
   libxcb-glx0-dev libx11-xcb-dev libxrandr-dev
   libpci-dev pci.ids

@@ -376,6 +376,41 @@ bool XSession::HasFocus(const TopLevel& window) {
     return inside;
 }
 
+std::string XSession::Identity(const TopLevel& window) {
+    if (!m_display) return std::string();
+    auto* previous = XSetErrorHandler(IgnoreXErrors);
+    std::string out = "class=";
+    XClassHint hint{};
+    if (XGetClassHint(m_display, static_cast<Window>(window.id), &hint)) {
+        out += std::string(hint.res_name ? hint.res_name : "") + "," + (hint.res_class ? hint.res_class : "");
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+    }
+    out += " icons=";
+    // _NET_WM_ICON: width, height and width * height pixels, for each picture in turn.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, static_cast<Window>(window.id), XInternAtom(m_display, "_NET_WM_ICON", False), 0,
+                           1L << 20, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);  // Xlib's format 32: longs
+        std::string sizes;
+        for (unsigned long i = 0; i + 2 <= count;) {
+            const unsigned long w = values[i], h = values[i + 1];
+            if (w == 0 || h == 0 || w * h > count - i - 2) break;
+            sizes += (sizes.empty() ? "" : ",") + std::to_string(w) + "x" + std::to_string(h);
+            i += 2 + w * h;
+        }
+        out += sizes;
+    }
+    if (data) XFree(data);
+    XSync(m_display, False);
+    XSetErrorHandler(previous);
+    return out;
+}
+
 bool XSession::WindowManagerRuns() {
     // A window manager is the one client that redirects the root window's structure requests.
     XWindowAttributes root;
@@ -625,6 +660,15 @@ Step TypeKey(const char* keysym, bool alt) {
             return false;
         }
         X().Key(keysym, false, alt);
+        return true;
+    };
+}
+
+Step RecordIdentity() {
+    return [](wxDialog* dialog) {
+        TopLevel t;
+        if (!TopLevelOf(dialog, &t)) return false;
+        Record("identity " + t.title + "|" + X().Identity(t));
         return true;
     };
 }

@@ -96,6 +96,9 @@ public:
     // Whether the keys typed now reach this top-level window: the keyboard focus is on it or inside
     // it, or the focus follows the pointer (PointerRoot) and the pointer is over the window.
     bool HasFocus(const TopLevel& window);
+    // "class=<name>,<class> icons=<w>x<h>,...": the window's WM_CLASS and the sizes of the
+    // pictures of its _NET_WM_ICON, as a window manager or task bar reads them.
+    std::string Identity(const TopLevel& window);
     // Whether a window manager runs on the display.
     bool WindowManagerRuns();
     // The override-redirect windows mapped now (menus, tooltips and the toolkit's own helpers).
@@ -159,6 +162,8 @@ Step ClickControl(int id, bool ctrl = false);
 Step ReleaseCtrl();
 // Gives the dialog the keyboard focus and types a key.
 Step TypeKey(const char* keysym, bool alt = false);
+// Records "identity <title>|<XSession::Identity>" of the dialog's window.
+Step RecordIdentity();
 // Asks the window to close as a window manager does when its close box is clicked.
 Step CloseBox();
 // Saves a picture of the dialog's window under docs/ (name without folder).
