@@ -314,6 +314,11 @@ std::vector<TopLevel> XSession::MappedTopLevels() {
             const Window client = a.override_redirect ? children[i] : ClientOf(children[i]);
             XWindowAttributes c;
             Window child;
+            if (client != children[i] && XGetWindowAttributes(m_display, client, &c) && c.map_state != IsViewable) {
+                // The program has unmapped its window; the manager's frame around it goes a moment
+                // later.
+                continue;
+            }
             if (client != children[i] && XGetWindowAttributes(m_display, client, &c) &&
                 XTranslateCoordinates(m_display, client, DefaultRootWindow(m_display), 0, 0, &a.x, &a.y, &child)) {
                 t.id = client;
@@ -653,9 +658,12 @@ Step TypeKey(const char* keysym, bool alt) {
     return [keysym, alt](wxDialog* dialog) {
         TopLevel t;
         if (!TopLevelOf(dialog, &t)) return false;
-        // Typed only once the keyboard focus is inside the dialog; asked for again at each tick
-        // until then (a window manager may still be mapping the window).
-        if (!X().HasFocus(t)) {
+        // Where no window manager runs the focus is set at once. Under a manager, which decides
+        // about the focus itself, the keys are typed only once the focus is inside the dialog,
+        // asked for again at each tick until then.
+        if (!X().WindowManagerRuns()) {
+            X().Focus(t);
+        } else if (!X().HasFocus(t)) {
             X().Focus(t);
             return false;
         }
