@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libwxgtk3.2-dev
+  libwxgtk3.2-dev libgtk-3-dev
   libgl1-mesa-dev libglu1-mesa-dev libx11-dev libgl1-mesa-dri
   libegl-dev libegl-mesa0
-  libxcb-glx0-dev libx11-xcb-dev libxrandr-dev
+  libxcb-glx0-dev libx11-xcb-dev libxrandr-dev libxfixes-dev
   libpci-dev pci.ids
   nlohmann-json3-dev
   fonts-ipafont-gothic

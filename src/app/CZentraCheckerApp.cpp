@@ -6,7 +6,9 @@
 #include "app/DocTemplate.h"
 #include "app/CommandLine.h"
 #include "app/ResourceIds.h"
+#include "app/Resources.h"
 #include "app/SettingsStore.h"
+#include "app/WindowIdentity.h"
 #include "check/CAboutDlg.h"
 #include "check/CZentraCheckerDlg.h"
 #include "view/C3DModelView.h"
@@ -78,6 +80,9 @@ bool CZentraCheckerApp::InitInstance() {
     // The debug (advanced) mode, read once; fixed for the rest of the run.
     m_nDebugMode = CZentraChekerUtility::ReadDebugModeSetting();
     CZentraChekerUtility::SetDebugMode(m_nDebugMode);
+
+    // Every window, the toolkit's native message boxes included, with the program's class and icon.
+    zentra::app::ApplyWindowIdentity(zentra::res::AppIcons());
 
     // The greeting, in normal mode only: no owner, OK only, no icon.
     if (m_nDebugMode == 0) {

@@ -90,11 +90,16 @@ bool CZentraCheckerDlg::CreateDialogWindow() {
     new wxStaticText(this, res::IDC_HINT_PICTURE, Text(kHintPicture), r.GetPosition(), r.GetSize(),
                      wxST_NO_AUTORESIZE);
 
-    // Picture 133, fitted into its place.
+    // Picture 133, fitted into its place at the screen's own pixels: on a scaled desktop
+    // (GDK_SCALE=2) it is scaled from the original to the place's physical size and shown at the
+    // desktop's scale, not scaled to the logical size and then enlarged by the toolkit.
     r = place(343, 80, 210, 157);
     wxBitmap picture = res::SampleScenePicture();
-    if (picture.IsOk() && picture.GetSize() != r.GetSize()) {
-        picture = wxBitmap(picture.ConvertToImage().Scale(r.width, r.height, wxIMAGE_QUALITY_HIGH));
+    const double scale = GetContentScaleFactor();
+    const wxSize physical(wxRound(r.width * scale), wxRound(r.height * scale));
+    if (picture.IsOk() && (picture.GetSize() != physical || scale != 1.0)) {
+        picture = wxBitmap(picture.ConvertToImage().Scale(physical.x, physical.y, wxIMAGE_QUALITY_HIGH),
+                           wxBITMAP_SCREEN_DEPTH, scale);
     }
     new wxStaticBitmap(this, wxID_ANY, picture, r.GetPosition(), r.GetSize());
 

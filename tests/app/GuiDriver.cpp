@@ -314,6 +314,11 @@ std::vector<TopLevel> XSession::MappedTopLevels() {
             const Window client = a.override_redirect ? children[i] : ClientOf(children[i]);
             XWindowAttributes c;
             Window child;
+            if (client != children[i] && XGetWindowAttributes(m_display, client, &c) && c.map_state != IsViewable) {
+                // The program has unmapped its window; the manager's frame around it goes a moment
+                // later.
+                continue;
+            }
             if (client != children[i] && XGetWindowAttributes(m_display, client, &c) &&
                 XTranslateCoordinates(m_display, client, DefaultRootWindow(m_display), 0, 0, &a.x, &a.y, &child)) {
                 t.id = client;
@@ -334,29 +339,88 @@ std::vector<TopLevel> XSession::MappedTopLevels() {
     return out;
 }
 
+// Whether `window` is `inside` or one of its ancestors (stops at the root).
+static bool IsWithin(Display* display, Window inside, Window window) {
+    while (inside != None && inside != PointerRoot) {
+        if (inside == window) return true;
+        Window root = None, parent = None, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, inside, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == root) return false;
+        inside = parent;
+    }
+    return false;
+}
+
+// Whether the pointer is over this window or a window inside it.
+static bool PointerWithin(Display* display, Window window) {
+    Window at = DefaultRootWindow(display);
+    for (int depth = 0; depth < 16; ++depth) {
+        Window root = None, child = None;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        if (!XQueryPointer(display, at, &root, &child, &rootX, &rootY, &x, &y, &mask) || child == None) break;
+        if (child == window) return true;
+        at = child;
+    }
+    return false;
+}
+
 bool XSession::HasFocus(const TopLevel& window) {
     if (!m_display) return false;
     auto* previous = XSetErrorHandler(IgnoreXErrors);
     Window focus = None;
     int revert = 0;
     XGetInputFocus(m_display, &focus, &revert);
-    bool inside = false;
-    // Up from the focus window to the root: the top-level is one of its ancestors.
-    while (focus != None && focus != PointerRoot && !inside) {
-        if (focus == window.id) {
-            inside = true;
-            break;
-        }
-        Window root = None, parent = None, *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(m_display, focus, &root, &parent, &children, &count)) break;
-        if (children) XFree(children);
-        if (parent == root) break;
-        focus = parent;
-    }
+    // With the focus on PointerRoot the keyboard goes to the window under the pointer.
+    const bool inside = focus == PointerRoot ? PointerWithin(m_display, window.id)
+                                             : IsWithin(m_display, focus, window.id);
     XSync(m_display, False);
     XSetErrorHandler(previous);
     return inside;
+}
+
+std::string XSession::Identity(const TopLevel& window) {
+    if (!m_display) return std::string();
+    auto* previous = XSetErrorHandler(IgnoreXErrors);
+    std::string out = "class=";
+    XClassHint hint{};
+    if (XGetClassHint(m_display, static_cast<Window>(window.id), &hint)) {
+        out += std::string(hint.res_name ? hint.res_name : "") + "," + (hint.res_class ? hint.res_class : "");
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+    }
+    out += " icons=";
+    // _NET_WM_ICON: width, height and width * height pixels, for each picture in turn.
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, static_cast<Window>(window.id), XInternAtom(m_display, "_NET_WM_ICON", False), 0,
+                           1L << 20, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);  // Xlib's format 32: longs
+        std::string sizes;
+        for (unsigned long i = 0; i + 2 <= count;) {
+            const unsigned long w = values[i], h = values[i + 1];
+            if (w == 0 || h == 0 || w * h > count - i - 2) break;
+            sizes += (sizes.empty() ? "" : ",") + std::to_string(w) + "x" + std::to_string(h);
+            i += 2 + w * h;
+        }
+        out += sizes;
+    }
+    if (data) XFree(data);
+    XSync(m_display, False);
+    XSetErrorHandler(previous);
+    return out;
+}
+
+bool XSession::WindowManagerRuns() {
+    // A window manager is the one client that redirects the root window's structure requests.
+    XWindowAttributes root;
+    return XGetWindowAttributes(m_display, DefaultRootWindow(m_display), &root) &&
+           (root.all_event_masks & SubstructureRedirectMask) != 0;
 }
 
 bool XSession::ChooseMenuItem(const TopLevel& window, const char* menuKey, const char* itemKey,
@@ -412,15 +476,31 @@ std::vector<std::string> XSession::MappedSinceStart() {
 
 bool XSession::Capture(const TopLevel& window, wxImage* image) {
     if (!m_display) return false;
-    XImage* x = XGetImage(m_display, DefaultRootWindow(m_display), window.x, window.y,
-                          static_cast<unsigned>(window.width), static_cast<unsigned>(window.height),
-                          AllPlanes, ZPixmap);
+    // Only the part on the screen can be read (a window manager may place a window partly off it);
+    // the rest of the picture stays black.
+    const int screenWidth = DisplayWidth(m_display, DefaultScreen(m_display));
+    const int screenHeight = DisplayHeight(m_display, DefaultScreen(m_display));
+    const int left = std::max(window.x, 0), top = std::max(window.y, 0);
+    const int right = std::min(window.x + window.width, screenWidth);
+    const int bottom = std::min(window.y + window.height, screenHeight);
+    if (right <= left || bottom <= top) return false;
+    auto* previous = XSetErrorHandler(IgnoreXErrors);
+    XImage* x = XGetImage(m_display, DefaultRootWindow(m_display), left, top, static_cast<unsigned>(right - left),
+                          static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+    if (x == nullptr) {
+        // A rootless server (Xwayland) keeps no picture of the screen in its root window: each
+        // top-level window has its own, read from the window itself.
+        x = XGetImage(m_display, static_cast<Window>(window.id), left - window.x, top - window.y,
+                      static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+    }
+    XSync(m_display, False);
+    XSetErrorHandler(previous);
     if (x == nullptr) return false;
     image->Create(window.width, window.height);
-    for (int y = 0; y < window.height; ++y) {
-        for (int xx = 0; xx < window.width; ++xx) {
-            const unsigned long p = XGetPixel(x, xx, y);
-            image->SetRGB(xx, y, (p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+    for (int y = top; y < bottom; ++y) {
+        for (int xx = left; xx < right; ++xx) {
+            const unsigned long p = XGetPixel(x, xx - left, y - top);
+            image->SetRGB(xx - window.x, y - window.y, (p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
         }
     }
     XDestroyImage(x);
@@ -433,8 +513,37 @@ void XSession::Raise(const TopLevel& window) {
 }
 
 void XSession::Focus(const TopLevel& window) {
-    XRaiseWindow(m_display, window.id);
-    XSetInputFocus(m_display, window.id, RevertToParent, CurrentTime);
+    if (!WindowManagerRuns()) {
+        // Nobody else decides about the focus: set it.
+        XRaiseWindow(m_display, window.id);
+        XSetInputFocus(m_display, window.id, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+        return;
+    }
+    // Under a window manager the manager decides; a focus set behind its back is taken away again
+    // (weston's). Ask it as a pager or task bar does: _NET_ACTIVE_WINDOW with source indication 2.
+    const Window root = DefaultRootWindow(m_display);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window.id;
+    e.xclient.message_type = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;
+    e.xclient.data.l[1] = CurrentTime;
+    e.xclient.data.l[2] = 0;
+    XSendEvent(m_display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    // A manager that has no keyboard of its own to hand out (a compositor without a seat, as the
+    // headless weston is) activates nothing and leaves the keyboard to follow the pointer
+    // (PointerRoot), or to nobody (None) once a client has moved the focus itself. Keys then reach
+    // the window under the pointer: give the focus back to the pointer and put the pointer inside
+    // the window.
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    if (focus == None) XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    if (focus == None || focus == PointerRoot) {
+        XTestFakeMotionEvent(m_display, -1, window.x + window.width / 2, window.y + window.height / 2, 0);
+    }
     XSync(m_display, False);
 }
 
@@ -549,8 +658,25 @@ Step TypeKey(const char* keysym, bool alt) {
     return [keysym, alt](wxDialog* dialog) {
         TopLevel t;
         if (!TopLevelOf(dialog, &t)) return false;
-        X().Focus(t);
+        // Where no window manager runs the focus is set at once. Under a manager, which decides
+        // about the focus itself, the keys are typed only once the focus is inside the dialog,
+        // asked for again at each tick until then.
+        if (!X().WindowManagerRuns()) {
+            X().Focus(t);
+        } else if (!X().HasFocus(t)) {
+            X().Focus(t);
+            return false;
+        }
         X().Key(keysym, false, alt);
+        return true;
+    };
+}
+
+Step RecordIdentity() {
+    return [](wxDialog* dialog) {
+        TopLevel t;
+        if (!TopLevelOf(dialog, &t)) return false;
+        Record("identity " + t.title + "|" + X().Identity(t));
         return true;
     };
 }

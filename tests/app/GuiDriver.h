@@ -93,8 +93,14 @@ public:
     // windows such as menus excluded), in order.
     std::vector<std::string> MappedSinceStart();
 
-    // Whether the keyboard focus is on this top-level window or inside it.
+    // Whether the keys typed now reach this top-level window: the keyboard focus is on it or inside
+    // it, or the focus follows the pointer (PointerRoot) and the pointer is over the window.
     bool HasFocus(const TopLevel& window);
+    // "class=<name>,<class> icons=<w>x<h>,...": the window's WM_CLASS and the sizes of the
+    // pictures of its _NET_WM_ICON, as a window manager or task bar reads them.
+    std::string Identity(const TopLevel& window);
+    // Whether a window manager runs on the display.
+    bool WindowManagerRuns();
     // The override-redirect windows mapped now (menus, tooltips and the toolkit's own helpers).
     std::vector<unsigned long> PopupIds();
 
@@ -110,6 +116,9 @@ public:
 
     // Real input.
     void Raise(const TopLevel& window);
+    // Moves the keyboard focus to the window: set directly where no window manager runs, else
+    // asked of the manager (and, where the manager leaves the keyboard to the pointer, the pointer
+    // put over the window). Callers wait for HasFocus before typing.
     void Focus(const TopLevel& window);
     void Key(const char* keysym, bool ctrl = false, bool alt = false);
     void Click(int x, int y, int button = 1);  // button 0: move the pointer only
@@ -153,6 +162,8 @@ Step ClickControl(int id, bool ctrl = false);
 Step ReleaseCtrl();
 // Gives the dialog the keyboard focus and types a key.
 Step TypeKey(const char* keysym, bool alt = false);
+// Records "identity <title>|<XSession::Identity>" of the dialog's window.
+Step RecordIdentity();
 // Asks the window to close as a window manager does when its close box is clicked.
 Step CloseBox();
 // Saves a picture of the dialog's window under docs/ (name without folder).

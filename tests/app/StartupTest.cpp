@@ -74,6 +74,10 @@ Step ExitWhenTheFrameIsShown() {
             if (dynamic_cast<wxFrame*>(top) != nullptr && top->IsShown() && !mapped.empty() &&
                 mapped.back() == kCaption) {
                 watch->Stop();
+                test::TopLevel frame;
+                if (test::X().FindByTitle(kCaption, &frame)) {
+                    Record("identity " + frame.title + "|" + test::X().Identity(frame));
+                }
                 wxCommandEvent exit(wxEVT_MENU, 57665);
                 wxPostEvent(top, exit);
             }
@@ -178,6 +182,25 @@ TEST_F(StartupTest, GreetingThenDialogAndEachAnswer) {
             EXPECT_NE(line.rfind("script:", 0), 0u) << line;
         }
     }
+}
+
+// Every window of the program, the toolkit's native greeting box included, carries the program's
+// window class and icons, so that a task bar groups them and shows the program's picture.
+TEST_F(StartupTest, EveryWindowCarriesTheProgramsClassAndIcons) {
+    const test::ChildResult r = RunProgram(
+        {{test::WaitMapped(), test::RecordIdentity(), test::TypeKey("Return")},
+         {test::WaitMapped(), test::RecordIdentity(), ExitWhenTheFrameIsShown(), test::ClickControl(1)}});
+    ASSERT_FALSE(r.timedOut) << All(r);
+    EXPECT_TRUE(Has(r, "exit 0")) << All(r);
+    const std::string identity = "|class=zentra-checker,ZentraChecker icons=16x16,32x32,48x48";
+    std::vector<std::string> identities;
+    for (const std::string& line : r.records) {
+        if (line.rfind("identity ", 0) == 0) identities.push_back(line);
+    }
+    const std::vector<std::string> expected{std::string("identity ") + kCaption + identity,
+                                            std::string("identity ") + kDialogCaption + identity,
+                                            std::string("identity ") + kCaption + identity};
+    EXPECT_EQ(identities, expected) << All(r);
 }
 
 // The settings the program starts with, whatever state the store is in.

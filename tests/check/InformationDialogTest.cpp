@@ -4,6 +4,7 @@
 #include "app/CZentraChekerUtility.h"
 #include "app/GuiDriver.h"
 #include "app/ResourceIds.h"
+#include "app/Resources.h"
 #include "app/SettingsStore.h"
 #include "check/CAboutDlg.h"
 #include "check/CZentraCheckerDlg.h"
@@ -540,3 +541,77 @@ TEST_F(InformationDialogTest, AboutEntryOpensTheAboutDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample picture the dialog hands to the toolkit, against the original scaled straight to the
+// picture's physical size (its place times the desktop's scale): a record "picture <scale>
+// <width>x<height> scale=<the bitmap's> diff=<mean difference of the channels>". (At 200 % the
+// dialog is larger than the virtual screen, so the screen itself cannot show the whole picture.)
+void RecordPictureAgainstOriginal(wxDialog* d) {
+    wxStaticBitmap* control = nullptr;
+    for (wxWindow* child : d->GetChildren()) {
+        if (auto* b = dynamic_cast<wxStaticBitmap*>(child); b != nullptr && b->IsShown()) control = b;
+    }
+    if (control == nullptr) {
+        Record("picture: not found");
+        return;
+    }
+    const double scale = d->GetContentScaleFactor();
+    const wxSize physical(wxRound(control->GetSize().x * scale), wxRound(control->GetSize().y * scale));
+    const wxBitmap bitmap = control->GetBitmap();
+    const wxImage shown = bitmap.ConvertToImage();
+    if (shown.GetSize() != physical) {
+        Record("picture " + std::to_string(shown.GetWidth()) + "x" + std::to_string(shown.GetHeight()) +
+               " pixels, not " + std::to_string(physical.x) + "x" + std::to_string(physical.y));
+        return;
+    }
+    const wxImage original = zentra::res::SampleScenePicture().ConvertToImage().Scale(
+        physical.x, physical.y, wxIMAGE_QUALITY_HIGH);
+    long total = 0;
+    for (int y = 0; y < physical.y; ++y) {
+        for (int x = 0; x < physical.x; ++x) {
+            total += std::abs(shown.GetRed(x, y) - original.GetRed(x, y)) +
+                     std::abs(shown.GetGreen(x, y) - original.GetGreen(x, y)) +
+                     std::abs(shown.GetBlue(x, y) - original.GetBlue(x, y));
+        }
+    }
+    const double mean = static_cast<double>(total) / (3.0 * physical.x * physical.y);
+    std::ostringstream line;
+    line << "picture " << scale << " " << physical.x << "x" << physical.y << " scale=" << bitmap.GetScaleFactor()
+         << " diff=" << (mean == 0.0 ? "none" : std::to_string(mean));
+    Record(line.str());
+}
+
+}  // namespace
+
+// On a desktop scaled to 200 % the sample picture is made from the original at the screen's own
+// pixels and shown at the desktop's scale, not made at its logical size and enlarged by the toolkit.
+TEST_F(InformationDialogTest, SamplePictureHasThePhysicalPixelsOfAScaledDesktop) {
+    std::map<std::string, int> widths;  // the picture's physical width at each scale
+    for (const char* scale : {"1", "2"}) {
+        SCOPED_TRACE(std::string("GDK_SCALE=") + scale);
+        const ChildResult r = test::RunInChild([&] {
+            setenv("GDK_SCALE", scale, 1);
+            return test::WithToolkit([&] {
+                test::DialogScript script({{test::WaitMapped(), test::Pause(3), test::Do(RecordPictureAgainstOriginal),
+                                            test::Do([](wxDialog* d) { d->EndModal(7); })}});
+                CZentraCheckerDlg dialog;
+                dialog.DoModal();
+                return 0;
+            });
+        });
+        ASSERT_FALSE(r.timedOut) << All(r);
+        bool found = false;
+        for (const std::string& line : r.records) {
+            if (line.rfind("picture ", 0) != 0) continue;
+            found = true;
+            EXPECT_EQ(line.rfind(std::string("picture ") + scale + " ", 0), 0u) << line;
+            EXPECT_NE(line.find(std::string(" scale=") + scale + " diff=none"), std::string::npos) << line;
+            widths[scale] = std::atoi(line.c_str() + line.find(' ', 8) + 1);
+        }
+        EXPECT_TRUE(found) << All(r);
+    }
+    EXPECT_GT(widths["1"], 100);
+    EXPECT_EQ(widths["2"], 2 * widths["1"]);
+}

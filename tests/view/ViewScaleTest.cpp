@@ -2,6 +2,7 @@
 // pixels, and the picture and the pointer mapping must use all of them.
 #include "ViewTestSupport.h"
 
+#include "view/ViewCursors.h"
 #include "view/ViewSnapshot.h"
 
 #include <wx/app.h>
@@ -10,6 +11,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -174,4 +176,45 @@ TEST_F(ViewScaleTest, WheelStepBringsThePointUnderThePointerToTheCentre) {
     EXPECT_TRUE(PumpUntil([&] { return m_view->ScreenToClient(wxGetMousePosition()) == wxPoint(150, 100); }))
         << m_view->ScreenToClient(wxGetMousePosition()).x << "," << m_view->ScreenToClient(wxGetMousePosition()).y;
     XCloseDisplay(input);
+}
+
+// The navigation cursors at 200 %: the server shows them at twice their size, with the hot spot at
+// twice its place, so the point that acts is the one the picture points at. Read back from the
+// server through XFixes while the pointer is over a window that shows the cursor.
+TEST_F(ViewScaleTest, CursorsKeepTheirHotSpotsAtScaleTwo) {
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    int eventBase = 0, errorBase = 0;
+    ASSERT_TRUE(XFixesQueryExtension(x, &eventBase, &errorBase));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "cursor test", wxPoint(60, 60), wxSize(200, 150));
+    frame->Show();
+    ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
+    for (int id : {4002, 4003, 4004, 4005}) {
+        SCOPED_TRACE(id);
+        const wxImage image = v::ViewCursorImage(id);
+        ASSERT_TRUE(image.IsOk());
+        const int hotX = image.GetOptionInt(wxIMAGE_OPTION_CUR_HOTSPOT_X);
+        const int hotY = image.GetOptionInt(wxIMAGE_OPTION_CUR_HOTSPOT_Y);
+        frame->SetCursor(v::LoadViewCursor(id));
+        // The pointer over the frame's middle, in the server's (physical) pixels.
+        const wxPoint middle = frame->ClientToScreen(wxPoint(100, 75));
+        XTestFakeMotionEvent(x, -1, middle.x * 2, middle.y * 2, 0);
+        XSync(x, False);
+        int width = 0, height = 0, xhot = -1, yhot = -1;
+        const bool shown = PumpUntil([&] {
+            XFixesCursorImage* cursor = XFixesGetCursorImage(x);
+            if (cursor == nullptr) return false;
+            width = cursor->width;
+            height = cursor->height;
+            xhot = cursor->xhot;
+            yhot = cursor->yhot;
+            XFree(cursor);
+            return width == 2 * v::kCursorSize && height == 2 * v::kCursorSize && xhot == 2 * hotX &&
+                   yhot == 2 * hotY;
+        });
+        EXPECT_TRUE(shown) << width << "x" << height << " hot " << xhot << "," << yhot << ", wanted "
+                           << 2 * hotX << "," << 2 * hotY;
+    }
+    frame->Destroy();
+    XCloseDisplay(x);
 }
