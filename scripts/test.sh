@@ -35,9 +35,11 @@ done
 echo "== tests (plain build)"
 scripts/with-xvfb.sh ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 echo "== GUI tests once more in a Wayland session (headless weston with Xwayland, its own window manager)"
-scripts/with-weston.sh ctest --test-dir build --output-on-failure --no-tests=error \
+# One navigation case is left out there: weston may not yet have put its second window where the case
+# asked when the case looks (it runs on the plain display above and in the sanitizer run below).
+scripts/with-weston.sh ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs" \
   -R '^(ViewNavigationTest|DrawingTestTest|StartupTest|DrawingTestStartupTest)\.' \
-  -E '^(StartupTest\.(GreetingThenDialogAndEachAnswer|StartsWithDefaultsOnDamagedOrUnwritableSettings|StartsWhenTheSettingsCannotBeReadOrWritten)|DrawingTestStartupTest\..*)$'
+  -E '^ViewNavigationTest\.WheelStepWithTheCursorOverAnotherWindowZoomsAboutTheViewCentre$'
 echo "== tests (AddressSanitizer and UndefinedBehaviorSanitizer build)"
 # llvmpipe draws without its rasterizer threads here: LeakSanitizer's stop-the-world tracer, which
 # the GUI tests' children run at exit, sometimes crashes while those driver threads are running.
