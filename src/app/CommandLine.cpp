@@ -193,7 +193,17 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
     }
     request.verbose = parser.Found("verbose");
     if (parser.GetParamCount() > 0) {
-        request.file = Utf8(parser.GetParam(0));
+        // The document name keeps the bytes it was given: the toolkit's UTF-8 decoding is lenient
+        // (an overlong sequence becomes a character that encodes differently), so the name is the
+        // argument it came from, not the decoded text encoded again.
+        const wxString param = parser.GetParam(0);
+        request.file = Utf8(param);
+        for (const std::string& a : arguments) {
+            if (wxString::FromUTF8(a) == param) {
+                request.file = a;
+                break;
+            }
+        }
     }
     return request;
 }

@@ -24,6 +24,8 @@ TEST(CommandLineTest, EachArgumentListGivesItsRequest) {
         {{"model.stl"}, Action::Run, "model.stl", false, ""},
         {{"日本語 の/ファイル.obj"}, Action::Run, "日本語 の/ファイル.obj", false, ""},
         {{"--verbose", "a.stl"}, Action::Run, "a.stl", true, ""},
+        // Not UTF-8 (an overlong form, which the toolkit decodes leniently): the name keeps its bytes.
+        {{"\xe6\x97\xa5\xe0\x9c\xac.stl"}, Action::Run, "\xe6\x97\xa5\xe0\x9c\xac.stl", false, ""},
         {{"--", "--version"}, Action::Run, "--version", false, ""},
         {{"--version"}, Action::Version, "", false, ""},
         {{"--report"}, Action::Report, "", false, ""},
