@@ -43,6 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ZC_FUZZ_CHECK(request.bench.width >= view::kBenchMinSize && request.bench.width <= view::kBenchMaxSize);
         ZC_FUZZ_CHECK(request.bench.height >= view::kBenchMinSize && request.bench.height <= view::kBenchMaxSize);
         ZC_FUZZ_CHECK(request.file.empty());
+        // The folder name keeps the bytes it was given: an argument, or the end of an option
+        // argument that holds its value ("--save-frames=DIR").
+        if (!request.bench.saveFramesDir.empty()) {
+            const std::string& dir = request.bench.saveFramesDir;
+            ZC_FUZZ_CHECK(std::any_of(arguments.begin(), arguments.end(), [&](const std::string& a) {
+                return a == dir || (a.rfind("--", 0) == 0 && a.size() > dir.size() &&
+                                    a.compare(a.size() - dir.size(), std::string::npos, dir) == 0);
+            }));
+        }
         break;
     case Action::Run:
         // The document name keeps the bytes it was given (a file name need not be valid UTF-8).

@@ -6,15 +6,32 @@
 # and its whole output to build-fuzz/logs/<harness>.log. Prints one line per harness and fails
 # when any harness found a crash, a leak, a timeout or ran out of memory.
 #
-# Usage: scripts/fuzz.sh [SECONDS] [HARNESS...]   (FUZZ_JOBS sets how many run at once)
+# A run for SECONDS explores: each run mutates from a new random seed and may find what no run
+# before it did. With --runs N each harness replays its seed corpus and then executes N inputs
+# mutated from a fixed seed, so that every run covers close to the same ground (not exactly: two
+# such runs here ended a few percent apart in features and corpus): the test command uses
+# that form, as a check that what the harnesses reach still holds rather than a search for new
+# faults; exploring is a separate, longer run of this script.
+#
+# Usage: scripts/fuzz.sh [SECONDS | --runs N] [HARNESS...]   (FUZZ_JOBS sets how many run at once)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${1:-300}
-shift || true
-if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: scripts/fuzz.sh [SECONDS] [HARNESS...]" >&2
+usage() {
+  echo "usage: scripts/fuzz.sh [SECONDS | --runs N] [HARNESS...]" >&2
   exit 2
+}
+if [[ "${1:-}" == "--runs" ]]; then
+  [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || usage
+  budget=(-runs="$2" -seed=1)
+  budget_text="$2 inputs each from seed 1"
+  shift 2
+else
+  seconds=${1:-300}
+  shift || true
+  [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || usage
+  budget=(-max_total_time="$seconds")
+  budget_text="${seconds} s each"
 fi
 dir=build-fuzz
 jobs=${FUZZ_JOBS:-$(($(nproc) < 2 ? $(nproc) : 2))}
@@ -53,7 +70,7 @@ run_one() {
   mkdir -p "$work" "$artifacts"
   cp fuzz/corpus/"$name"/* "$work"/
   local status=0
-  "$dir/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$dir/fuzz/$name" "${budget[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$artifacts" "$work" > "$dir/logs/$name.log" 2>&1 || status=$?
   echo "$status" > "$dir/logs/$name.status"
 }
@@ -79,7 +96,7 @@ summarise() {
     "$name" "${runs:-?}" "${secs:-?}" "${start:-?}" "${end:-?}" "$result"
 }
 
-echo "== fuzz harnesses: ${#harnesses[@]} for ${seconds} s each, $jobs at a time"
+echo "== fuzz harnesses: ${#harnesses[@]}, $budget_text, $jobs at a time"
 running=0
 for name in "${harnesses[@]}"; do
   if [[ ! -x "$dir/fuzz/$name" || ! -d "fuzz/corpus/$name" ]]; then

@@ -54,5 +54,5 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     --repeat until-pass:2
 echo "== packaging (installed files, desktop entry, metadata, manual page, Debian package)"
 scripts/check-packaging.sh build
-echo "== fuzzing (a short run of every harness of fuzz/ on its seed corpus)"
-scripts/fuzz.sh 10
+echo "== fuzzing (every harness of fuzz/ on its seed corpus, the same inputs every run)"
+scripts/fuzz.sh --runs 30000

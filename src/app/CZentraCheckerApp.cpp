@@ -11,6 +11,7 @@
 #include "app/WindowIdentity.h"
 #include "check/CAboutDlg.h"
 #include "check/CZentraCheckerDlg.h"
+#include "platform/SystemFiles.h"
 #include "view/C3DModelView.h"
 
 #include <wx/cmdline.h>
@@ -46,16 +47,6 @@ CZentraCheckerApp::~CZentraCheckerApp() = default;
 
 void CZentraCheckerApp::OnInitCmdLine(wxCmdLineParser& parser) {
     zentra::app::DescribeCommandLine(parser);
-}
-
-bool CZentraCheckerApp::OnCmdLineParsed(wxCmdLineParser& parser) {
-    if (!wxApp::OnCmdLineParsed(parser)) {
-        return false;
-    }
-    if (parser.GetParamCount() > 0) {
-        m_commandLineFile = parser.GetParam(0).utf8_string();
-    }
-    return true;
 }
 
 bool CZentraCheckerApp::OnInit() {
@@ -121,7 +112,9 @@ bool CZentraCheckerApp::CreateDocumentTemplateAndFrame(int resourceId) {
 
     // The standard shell command: a new empty document, or the file named on the command line.
     // Either one creates the frame with its view; a failure ends the program.
-    const wxString file = wxString::FromUTF8(m_commandLineFile);
+    // A name that is not UTF-8 has no form the toolkit can open; it is shown with U+FFFD in place
+    // of what is not, and the framework says that it cannot be opened.
+    const wxString file = wxString::FromUTF8(zentra::platform::ToValidUtf8(m_commandLineFile));
     if (m_pDocTemplate->OpenDocumentFile(file) == nullptr) {
         m_startupExitStatus = 1;
         return false;

@@ -24,7 +24,10 @@ public:
     bool OnInit() override;
     int OnExit() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
-    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+
+    // The document file named on the command line, as the bytes it was given (set before OnInit;
+    // the toolkit's own decoding of the arguments drops a name that is not UTF-8).
+    void SetCommandLineFile(const std::string& file) { m_commandLineFile = file; }
 
     // About (57664): runs the About dialog modally.
     void OnAppAbout();

@@ -13,10 +13,6 @@ public:
     wxString captured;
 };
 
-std::string Utf8(const wxString& text) {
-    return text.utf8_string();
-}
-
 // "WxH" with two decimal numbers in the benchmark's size range, nothing else.
 bool ParseBenchSize(const std::string& text, int* width, int* height) {
     const auto x = text.find('x');
@@ -41,6 +37,41 @@ bool ParseBenchSize(const std::string& text, int* width, int* height) {
     *width = w;
     *height = h;
     return true;
+}
+
+// An argument as the parser sees it: decoded from UTF-8, and up to its first NUL, as an argument
+// vector holds it (an overlong form of U+0000 decodes into one).
+wxString Decoded(const std::string& argument) {
+    return wxString::FromUTF8(argument).BeforeFirst(L'\0');
+}
+
+// A file or folder name keeps the bytes it was given: the toolkit's UTF-8 decoding is lenient (an
+// overlong sequence becomes a character that encodes differently, a sequence beyond U+10FFFF one
+// that does not encode at all), so the name is the argument it came from, or the value part of an
+// option written in one argument ("--name=value", "--name:value", or the value right after the
+// name as the parser also reads it), not the decoded text encoded again.
+std::string OriginalBytes(const std::vector<std::string>& arguments, const wxString& value) {
+    for (const std::string& a : arguments) {
+        if (Decoded(a) == value) {
+            return a;
+        }
+    }
+    for (const std::string& a : arguments) {
+        if (a.rfind("--", 0) != 0) {
+            continue;
+        }
+        const auto nameEnd = a.find_first_not_of(
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_", 2);
+        if (nameEnd == std::string::npos) {
+            continue;
+        }
+        for (const std::size_t start : {nameEnd, nameEnd + 1}) {
+            if (start <= a.size() && Decoded(a.substr(start)) == value) {
+                return a.substr(start);
+            }
+        }
+    }
+    return Utf8Text(value);
 }
 
 // An argument that wxCmdLineParser would read as a long option without a name: "--" followed by a
@@ -73,6 +104,16 @@ const std::string* NamelessLongOption(const std::vector<std::string>& arguments)
 
 }  // namespace
 
+std::string Utf8Text(const wxString& text) {
+    wxString valid;
+    valid.reserve(text.length());
+    for (const wxUniChar c : text) {
+        const wxUint32 code = c.GetValue();
+        valid += code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ? wxUniChar(0xFFFD) : c;
+    }
+    return valid.utf8_string();
+}
+
 void DescribeCommandLine(wxCmdLineParser& parser) {
     parser.SetSwitchChars("-");
     parser.AddSwitch("h", "help", "show this help message", wxCMD_LINE_OPTION_HELP);
@@ -91,9 +132,9 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
                                     const std::vector<std::string>& arguments) {
     // Arguments are UTF-8 whatever the locale says.
     std::vector<std::wstring> wide;
-    wide.push_back(wxString::FromUTF8(programName).ToStdWstring());
+    wide.push_back(Decoded(programName).ToStdWstring());
     for (const std::string& a : arguments) {
-        wide.push_back(wxString::FromUTF8(a).ToStdWstring());
+        wide.push_back(Decoded(a).ToStdWstring());
     }
     std::vector<wxChar*> pointers;
     for (std::wstring& w : wide) {
@@ -107,7 +148,7 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
         CommandLineRequest request;
         request.action = CommandLineRequest::Action::Error;
         request.text = programName + ": Unknown option '" + *nameless + "'\n" +
-                       Utf8(parser.GetUsageString().BeforeFirst('\n')) + "\n";
+                       Utf8Text(parser.GetUsageString().BeforeFirst('\n')) + "\n";
         return request;
     }
 
@@ -120,7 +161,7 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
     wxString usage = parser.GetUsageString();
     if (result == -1) {
         request.action = CommandLineRequest::Action::Help;
-        request.text = Utf8(usage);
+        request.text = Utf8Text(usage);
         return request;
     }
     if (result != 0) {
@@ -128,7 +169,7 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
         wxString reason = output.captured;
         reason.Trim();
         reason.Replace("\n", "; ");
-        request.text = programName + ": " + Utf8(reason) + "\n" + Utf8(usage.BeforeFirst('\n')) + "\n";
+        request.text = programName + ": " + Utf8Text(reason) + "\n" + Utf8Text(usage.BeforeFirst('\n')) + "\n";
         return request;
     }
     if (parser.Found("version")) {
@@ -137,7 +178,7 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
     }
     const auto usageError = [&](const std::string& reason) {
         request.action = CommandLineRequest::Action::Error;
-        request.text = programName + ": " + reason + "\n" + Utf8(usage.BeforeFirst('\n')) + "\n";
+        request.text = programName + ": " + reason + "\n" + Utf8Text(usage.BeforeFirst('\n')) + "\n";
         return request;
     };
     long seconds = 0;
@@ -171,16 +212,19 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
             }
             request.bench.seconds = static_cast<int>(seconds);
         }
-        if (hasSize && !ParseBenchSize(Utf8(size), &request.bench.width, &request.bench.height)) {
+        if (hasSize && !ParseBenchSize(Utf8Text(size), &request.bench.width, &request.bench.height)) {
             return usageError("--size takes WxH, each from " + std::to_string(view::kBenchMinSize) + " to " +
                               std::to_string(view::kBenchMaxSize) + " (e.g. 800x600)");
+        }
+        if (parser.GetParamCount() > 0) {
+            return usageError("--bench takes no file");
         }
         request.bench.json = parser.Found("json");
         if (hasSaveFrames) {
             if (saveFrames.empty()) {
                 return usageError("--save-frames takes a folder");
             }
-            request.bench.saveFramesDir = Utf8(saveFrames);
+            request.bench.saveFramesDir = OriginalBytes(arguments, saveFrames);
         }
         return request;
     }
@@ -193,17 +237,7 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
     }
     request.verbose = parser.Found("verbose");
     if (parser.GetParamCount() > 0) {
-        // The document name keeps the bytes it was given: the toolkit's UTF-8 decoding is lenient
-        // (an overlong sequence becomes a character that encodes differently), so the name is the
-        // argument it came from, not the decoded text encoded again.
-        const wxString param = parser.GetParam(0);
-        request.file = Utf8(param);
-        for (const std::string& a : arguments) {
-            if (wxString::FromUTF8(a) == param) {
-                request.file = a;
-                break;
-            }
-        }
+        request.file = OriginalBytes(arguments, parser.GetParam(0));
     }
     return request;
 }

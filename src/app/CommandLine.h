@@ -6,6 +6,7 @@
 #include <vector>
 
 class wxCmdLineParser;
+class wxString;
 
 // The program's command line: the framework's standard options (--help, --verbose, one optional
 // document file) plus --version, --report [--json] and --bench [--seconds N] [--size WxH] [--json]
@@ -21,6 +22,11 @@ struct CommandLineRequest {
     bool verbose = false;
     std::string text;  // Help: the usage text; Error: what was wrong, then the usage line
 };
+
+// The text as UTF-8. The toolkit decodes a byte string that is not UTF-8 leniently and can give
+// characters that no UTF-8 holds (above U+10FFFF, surrogates), on which its own encoder fails an
+// assertion; each of those becomes U+FFFD here.
+std::string Utf8Text(const wxString& text);
 
 // Declares the options on a parser (used by the early check in main and by the application).
 void DescribeCommandLine(wxCmdLineParser& parser);

@@ -63,6 +63,7 @@ int RunZentraChecker(int argc, char** argv) {
         wxEntryCleanup();
         return status;
     }
+    app->SetCommandLineFile(request.file);
     if (app->CallOnInit()) {
         status = app->OnRun();
         app->OnExit();

@@ -1,5 +1,7 @@
 #include "app/SettingsStore.h"
 
+#include "platform/SystemFiles.h"
+
 #include <wx/fileconf.h>
 #include <wx/log.h>
 #include <wx/sstream.h>
@@ -111,11 +113,12 @@ wxString DecodeText(const std::string& bytes) {
         if (line.find('\0') != std::string::npos) {
             continue;
         }
-        const wxString decoded = wxString::FromUTF8(line.data(), line.size());
-        if (decoded.empty() && !line.empty()) {
-            continue;  // not valid UTF-8
+        // Not valid UTF-8. The toolkit's own decoder is lenient: it would accept overlong forms and
+        // codes beyond U+10FFFF, and then fail an assertion when the text is encoded again.
+        if (platform::ToValidUtf8(line) != line) {
+            continue;
         }
-        text += decoded;
+        text += wxString::FromUTF8(line.data(), line.size());
         text += '\n';
     }
     return text;

@@ -26,6 +26,15 @@ TEST(CommandLineTest, EachArgumentListGivesItsRequest) {
         {{"--verbose", "a.stl"}, Action::Run, "a.stl", true, ""},
         // Not UTF-8 (an overlong form, which the toolkit decodes leniently): the name keeps its bytes.
         {{"\xe6\x97\xa5\xe0\x9c\xac.stl"}, Action::Run, "\xe6\x97\xa5\xe0\x9c\xac.stl", false, ""},
+        // ...and one beyond U+10FFFF, which the toolkit decodes into a character it cannot encode again
+        {{"\xf4\x90\x80\x80.stl"}, Action::Run, "\xf4\x90\x80\x80.stl", false, ""},
+        {{"--", "-\xf7\xbf\xbf\xbf"}, Action::Run, "-\xf7\xbf\xbf\xbf", false, ""},
+        // ...and one with an overlong form of U+0000, which ends the argument for the parser
+        {{"2\xe0\x80\x80"}, Action::Run, "2\xe0\x80\x80", false, ""},
+        // such a character in a message comes out as U+FFFD
+        {{"a.stl", "\xf4\x90\x80\x80"}, Action::Error, "", false,
+         "zentra-checker: Unexpected parameter '\xef\xbf\xbd'\n"},
+        {{"--report", "--seconds", "\xf4\x90\x80\x80"}, Action::Error, "", false, "zentra-checker: '\xef\xbf\xbd' is not a correct numeric value"},
         {{"--", "--version"}, Action::Run, "--version", false, ""},
         {{"--version"}, Action::Version, "", false, ""},
         {{"--report"}, Action::Report, "", false, ""},
@@ -97,7 +106,19 @@ TEST(CommandLineTest, BenchOptions) {
         {{"--bench", "--save-frames", ""}, Action::Error, 0, 0, 0, false, "--save-frames takes a folder"},
         {{"--bench", "--save-frames"}, Action::Error, 0, 0, 0, false, "Option 'save-frames' requires a value."},
         {{"--save-frames", "out"}, Action::Error, 0, 0, 0, false, "--save-frames goes with --bench"},
+        // a folder name that is not UTF-8 keeps its bytes; a wrong value that is not is shown as U+FFFD
+        {{"--bench", "--save-frames", "/tmp/\xf4\x90\x80\x80"}, Action::Bench, 10, 800, 600, false, "", "/tmp/\xf4\x90\x80\x80"},
+        {{"--bench", "--save-frames=\xe0\x9c\xac"}, Action::Bench, 10, 800, 600, false, "", "\xe0\x9c\xac"},
+        {{"--bench", "--save-frames:\xf4\x90\x80\x80"}, Action::Bench, 10, 800, 600, false, "", "\xf4\x90\x80\x80"},
+        {{"--bench", "a.stl"}, Action::Error, 0, 0, 0, false, "--bench takes no file"},
+        {{"--bench", "--save-frames\x01", "b.stl"}, Action::Error, 0, 0, 0, false, "--bench takes no file"},
+        {{"--bench", "--size", "\xf4\x90\x80\x80"}, Action::Error, 0, 0, 0, false, "--size takes WxH"},
+        {{"--bench", "--seconds", "\xf4\x90\x80\x80"}, Action::Error, 0, 0, 0, false, "'\xef\xbf\xbd' is not a correct numeric value"},
     };
+    // Every failed assertion of the toolkit is counted (none is expected, whatever the arguments).
+    static int assertions = 0;
+    wxAssertHandler_t previousHandler = wxSetAssertHandler(
+        [](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++assertions; });
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const CommandLineRequest r = ParseCommandLine("zentra-checker", c.args);
@@ -113,6 +134,8 @@ TEST(CommandLineTest, BenchOptions) {
             EXPECT_EQ(std::count(r.text.begin(), r.text.end(), '\n'), 2) << r.text;
         }
     }
+    wxSetAssertHandler(previousHandler);
+    EXPECT_EQ(assertions, 0);
 }
 
 // --report and its one option: --json; everything of --bench and a file are usage errors.

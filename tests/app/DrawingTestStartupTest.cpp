@@ -202,9 +202,14 @@ TEST_F(DrawingTestStartupTest, FileThatCannotBeOpenedEndsStartUp) {
     const struct {
         const char* name;
         std::string file;
+        std::string shown;  // the name in the message
     } cases[] = {
-        {"missing file", root_ + "/missing.stl"},
-        {"a folder", root_ + "/Norrik"},
+        {"missing file", root_ + "/missing.stl", root_ + "/missing.stl"},
+        {"a folder", root_ + "/Norrik", root_ + "/Norrik"},
+        // a name that is not UTF-8 (a code beyond U+10FFFF) cannot be opened through the toolkit:
+        // the message shows U+FFFD for each byte that is not UTF-8, and nothing fails on the way
+        {"a name that is not UTF-8", root_ + "/\xf4\x90\x80\x80.stl",
+         root_ + "/\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd.stl"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,7 +237,7 @@ TEST_F(DrawingTestStartupTest, FileThatCannotBeOpenedEndsStartUp) {
         });
         ASSERT_FALSE(r.timedOut) << test::All(r);
         EXPECT_EQ(r.exitStatus, 0) << test::All(r);
-        EXPECT_TRUE(test::Has(r, "message ZentraChecker|ファイル " + c.file + " を開けませんでした。")) << test::All(r);
+        EXPECT_TRUE(test::Has(r, "message ZentraChecker|ファイル " + c.shown + " を開けませんでした。")) << test::All(r);
         EXPECT_TRUE(test::Has(r, "exit 1")) << test::All(r);
         EXPECT_FALSE(test::Has(r, std::string("mapped ") + kCaption)) << test::All(r);
     }

@@ -143,7 +143,10 @@ TEST_F(SettingsTest, PixelFormatIndexIsReadBackOnlyInDebugMode) {
 }
 
 TEST_F(SettingsTest, BinaryGarbageAroundValidLinesKeepsTheValidLines) {
-    WriteFile(Bytes("\x89PNG\x00\x01\n[ModelView]\nPixelFormatIndex=-2\n\xff\xfe\xfd\n"));
+    // Besides plain garbage, lines that a lenient decoder takes for text: a code beyond U+10FFFF
+    // (which the toolkit cannot encode again) and an overlong form.
+    WriteFile(Bytes("\x89PNG\x00\x01\n[APP]\nDebugMode=\"1(\xf4\xa4\xb2\x90\"\nName=\xc0\xaf\n"
+                    "[ModelView]\nPixelFormatIndex=-2\n\xff\xfe\xfd\n"));
     CZentraChekerUtility::SetDebugMode(1);
     EXPECT_EQ(CZentraChekerUtility::GetPixelFormatIndex(), -2);
 }
