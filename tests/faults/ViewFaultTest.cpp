@@ -108,9 +108,13 @@ TEST(ViewUnderDriverFaults, TheProgramWarnsOnceAndStaysUsable) {
 
                 // The user, from outside: once the warning is answered (or the frame has been up a
                 // while when none is expected), the information dialog from the frame's menu, then
-                // the exit command.
+                // the exit command. Its X connection is opened here, before the thread starts:
+                // opening one reads the environment, which the program changes as it starts
+                // (GDK_BACKEND), and a read at the moment another thread adds a variable reads
+                // freed memory (the child then crashed or hung before its first dialog, in about
+                // half of the runs of the whole suite on a loaded machine).
+                test::XSession x;
                 std::thread user([&] {
-                    test::XSession x;
                     test::TopLevel frame;
                     if (!WaitFor([&] { return ended || (FindFrame(x, &frame) && (!c.warning || warned)); }, 60)) {
                         test::Record("no frame");
