@@ -6,6 +6,7 @@
 #include "app/ReportEntry.h"
 #include "platform/X11DisplayLoss.h"
 #include "platform/X11DisplayOpen.h"
+#include "view/HeadlessBenchmark.h"
 
 #include <wx/init.h>
 
@@ -40,6 +41,11 @@ int RunZentraChecker(int argc, char** argv) {
     // The check's connection stays open until the toolkit has its own: closing it first would let
     // a server that resets when its last client leaves refuse the toolkit in the middle of that.
     zentra::platform::HeldX11Display display;
+    if (!display.IsOpen() && request.action == CommandLineRequest::Action::Bench) {
+        // No display: the benchmark draws off screen through EGL, without starting the toolkit
+        // (whose GUI needs a display; its images and strings do not).
+        return zentra::view::RunHeadlessBenchmark(request.bench);
+    }
     if (!display.IsOpen()) {
         std::fprintf(stderr, "%s: no X display available (DISPLAY is not set or cannot be opened)\n",
                      program.c_str());

@@ -24,4 +24,33 @@ std::vector<EglCandidate> OrderEglCandidates(const std::vector<platform::EglDevi
     return order;
 }
 
+std::string EglCandidateName(const EglCandidate& candidate, const std::vector<platform::EglDeviceDescription>& devices) {
+    if (candidate.surfaceless) {
+        return "surfaceless";
+    }
+    if (candidate.device >= devices.size()) {
+        return "device";
+    }
+    const platform::EglDeviceDescription& device = devices[candidate.device];
+    const std::optional<std::string>& node = device.renderNode ? device.renderNode : device.primaryNode;
+    return node.value_or(device.software ? "software" : "device");
+}
+
+std::vector<EglCandidate> SoftwareEglCandidates(const std::vector<platform::EglDeviceDescription>& devices,
+                                                bool platformDevice, bool surfaceless, const EglCandidate& tested) {
+    std::vector<EglCandidate> order;
+    if (platformDevice) {
+        for (std::size_t i = 0; i < devices.size(); ++i) {
+            const EglCandidate candidate{false, i};
+            if (devices[i].software && !(candidate == tested)) {
+                order.push_back(candidate);
+            }
+        }
+    }
+    if (surfaceless && !tested.surfaceless) {
+        order.push_back(EglCandidate{true, 0});
+    }
+    return order;
+}
+
 }  // namespace zentra::check

@@ -3,6 +3,7 @@
 #include "platform/EglDeviceDescription.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace zentra::check {
@@ -24,5 +25,15 @@ struct EglCandidate {
 // stays. Empty when nothing is available.
 std::vector<EglCandidate> OrderEglCandidates(const std::vector<platform::EglDeviceDescription>& devices,
                                              bool platformDevice, bool surfaceless);
+
+// How the report and the benchmark name a candidate: "surfaceless", the device's render node (else
+// its primary node), or "software" / "device" when EGL names no node.
+std::string EglCandidateName(const EglCandidate& candidate, const std::vector<platform::EglDeviceDescription>& devices);
+
+// The candidates for a second context on Mesa's software rasterizer beside one on `tested`: the
+// software devices that are not `tested`, then the surfaceless platform unless `tested` is it. Each
+// is an EGL display of its own, so that the rasterizer chosen while it is set up is its own.
+std::vector<EglCandidate> SoftwareEglCandidates(const std::vector<platform::EglDeviceDescription>& devices,
+                                                bool platformDevice, bool surfaceless, const EglCandidate& tested);
 
 }  // namespace zentra::check

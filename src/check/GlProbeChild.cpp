@@ -131,12 +131,10 @@ void ProbeThroughEgl(GlProbeFacts* facts, const std::function<void(const GlProbe
         facts->currentFormat = config.number;
         facts->formatCount = config.count;
         facts->descriptor = DescribeEglConfig(config, facts->renderer && IsMesaSoftwareRenderer(*facts->renderer));
-        if (candidate.surfaceless) {
-            facts->eglDevice = "surfaceless";
-        } else {
+        facts->eglDevice = EglCandidateName(candidate, devices.descriptions);
+        if (!candidate.surfaceless) {
             const platform::EglDeviceDescription& device = devices.descriptions[candidate.device];
             const std::optional<std::string> node = device.renderNode ? device.renderNode : device.primaryNode;
-            facts->eglDevice = node.value_or(device.software ? "software" : "device");
             if (node) {
                 if (const std::optional<platform::PciIds> ids = platform::DrmNodePciIds("/", *node)) {
                     facts->pciVendorId = ids->vendor;

@@ -138,6 +138,17 @@ EglOffscreenContext::~EglOffscreenContext() {
     });
 }
 
+bool EglOffscreenContext::MakeCurrent() {
+    State& s = *m_state;
+    if (s.context == EGL_NO_CONTEXT || DriverFaulted()) {
+        return false;
+    }
+    EGLBoolean made = EGL_FALSE;
+    GuardDriverCall([&] { made = eglMakeCurrent(s.display, s.surface, s.surface, s.context); });
+    s.current = made == EGL_TRUE && !DriverFaulted();
+    return s.current;
+}
+
 void EglOffscreenContext::ReleaseCurrent() {
     State& s = *m_state;
     if (s.current && !DriverFaulted()) {

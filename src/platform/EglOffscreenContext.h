@@ -61,6 +61,9 @@ public:
     // it is null, and makes a context current on it.
     Result Open(void* device);
     const EglConfigFacts& Config() const { return m_config; }
+    // Makes the opened context current again (on its pbuffer or on no surface); false when there
+    // is none, the driver refuses or faulted.
+    bool MakeCurrent();
     // Releases the context (it stays made); safe to call more than once.
     void ReleaseCurrent();
 

@@ -1,5 +1,6 @@
 #include "platform/GlxOffscreen.h"
 
+#include "platform/EnvironmentWhile.h"
 #include "platform/X11ErrorTrap.h"
 
 #include <GL/gl.h>
@@ -11,36 +12,6 @@
 
 namespace zentra::platform {
 namespace {
-
-// Sets environment variables while it lives (nullptr: removed) and restores them afterwards.
-class EnvironmentWhile {
-public:
-    explicit EnvironmentWhile(std::vector<std::pair<const char*, const char*>> values) {
-        for (const auto& [name, value] : values) {
-            const char* old = std::getenv(name);
-            m_saved.push_back({name, old != nullptr ? std::optional<std::string>(old) : std::nullopt});
-            if (value != nullptr) {
-                setenv(name, value, 1);
-            } else {
-                unsetenv(name);
-            }
-        }
-    }
-    ~EnvironmentWhile() {
-        for (const auto& [name, value] : m_saved) {
-            if (value) {
-                setenv(name, value->c_str(), 1);
-            } else {
-                unsetenv(name);
-            }
-        }
-    }
-    EnvironmentWhile(const EnvironmentWhile&) = delete;
-    EnvironmentWhile& operator=(const EnvironmentWhile&) = delete;
-
-private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
-};
 
 // Opens the connection and makes its first GLX request, which is where Mesa chooses the driver.
 Display* OpenConnection(const char* displayName, GlxOffscreen::Driver driver) {

@@ -1,5 +1,6 @@
 #include "platform/GlxPixelFormats.h"
 
+#include "platform/EnvironmentWhile.h"
 #include "platform/ExtensionList.h"
 #include "platform/GlxConfigDescription.h"
 #include "platform/GlxServerConfigs.h"
@@ -20,36 +21,6 @@
 namespace zentra::platform {
 
 namespace {
-
-// Sets environment variables for the lifetime of the object and restores the previous state.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
-        for (const auto& [name, value] : values) {
-            const char* old = std::getenv(name);
-            m_saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-            setenv(name, value, 1);
-        }
-    }
-    ~ScopedEnvironment() {
-        for (const Saved& saved : m_saved) {
-            if (saved.value) {
-                setenv(saved.name, saved.value->c_str(), 1);
-            } else {
-                unsetenv(saved.name);
-            }
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    struct Saved {
-        const char* name;
-        std::optional<std::string> value;
-    };
-    std::vector<Saved> m_saved;
-};
 
 // The facts of the X server's visuals that a description takes, by visual id: what
 // glXGetVisualFromFBConfig would return for a config with that GLX_VISUAL_ID, read once from the
@@ -176,7 +147,7 @@ bool GlxPixelFormats::Init(Display* display, bool owned, int screen, SoftwareFor
     if (wantSoftware) {
         Display* other = nullptr;
         {
-            ScopedEnvironment env({{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"__GLX_VENDOR_LIBRARY_NAME", "mesa"}});
+            EnvironmentWhile env({{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"__GLX_VENDOR_LIBRARY_NAME", "mesa"}});
             other = XOpenDisplay(DisplayString(display));
             // The first GLX request on the new connection is where the driver gets chosen.
             if (other != nullptr && glXQueryExtensionsString(other, screen) == nullptr) {

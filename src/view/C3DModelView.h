@@ -5,6 +5,7 @@
 #include "navigation/WheelSteps.h"
 #include "platform/MonotonicClock.h"
 #include "platform/PixelFormatDescriptor.h"
+#include "view/DrawingTestRules.h"
 #include "view/ViewRules.h"
 
 #include <wx/timer.h>
@@ -287,7 +288,7 @@ public:
     std::uint32_t m_dwElapsed = 0;
     std::uint32_t m_dwElapsedShown = 0;
     std::uint32_t m_dwStartTime = 0;
-    int m_nTimerInterval = 50;
+    int m_nTimerInterval = zentra::view::kDefaultTimerIntervalMs;
     int m_bDrawTest = 1;
     int m_nFrameTime = -1;
 

@@ -12,6 +12,8 @@ namespace zentra::view {
 
 // Length of the drawing test in milliseconds: it ends at the first tick at or after it.
 inline constexpr std::uint32_t kDrawTestLengthMs = 10000;
+// The animation period (milliseconds) the view starts with.
+inline constexpr int kDefaultTimerIntervalMs = 50;
 // Degrees the cubes turn per timer period.
 inline constexpr unsigned kAngleStep = 2;
 // Range and tick spacing of the animation period (milliseconds) in the display settings.

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "view/PictureCompare.h"
+#include "view/PictureDrawing.h"
 
 #include <wx/image.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 typedef struct _XDisplay Display;  // Xlib's connection (its header defines macros like None)
 
@@ -46,6 +49,33 @@ struct PictureCheckResult {
 // benchmark's window (softpipe needs about 4 ms a frame at this size on the reference machine).
 inline constexpr int kPictureCheckWidth = 320;
 inline constexpr int kPictureCheckHeight = 240;
+
+// Whole milliseconds from `start` until now, rounded: the check's time.
+inline int MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return static_cast<int>(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() + 0.5);
+}
+
+// The check's second half, on the software rasterizer's surface (result->referenceRenderer read):
+// nothing compared when it is the rasterizer under test, else its frame drawn in steps and compared
+// with result->tested part by part. The outcome, or the reason it could not draw, goes to `result`.
+template <typename Surface>
+void CompareWithReference(Surface& reference, PictureCheckResult* result) {
+    if (SameRasterizer(result->referenceRenderer, result->testedRenderer)) {
+        result->outcome = PictureCheckResult::Outcome::kSameRasterizer;
+        return;
+    }
+    DrawnFrame drawn;
+    // The software rasterizer is the yardstick; if even it faults, the check says so.
+    if (!DrawPictureFrame(reference, kPictureCheckAngle, true, &drawn)) {
+        result->reason = "Mesa's software rasterizer did not draw the picture";
+        return;
+    }
+    result->reference = drawn.frame;
+    const std::vector<PicturePart> parts = LabelPictureParts(drawn.background, drawn.scene, drawn.frame);
+    result->comparison = ComparePictures(result->tested, result->reference, parts);
+    result->outcome = PictureCheckResult::Outcome::kCompared;
+}
 
 // Draws and compares the frame. `display` is the connection whose driver is under test (the
 // view's); nullptr when the view's pixel format is one of the software rasterizer's listed after a

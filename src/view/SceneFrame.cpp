@@ -82,6 +82,10 @@ void SetUpSceneFrame(int width, int height) {
     static const GLfloat kAmbient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
     static const GLfloat kDiffuse[4] = {0.4f, 0.4f, 0.4f, 1.0f};
     static const GLfloat kSpecular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // Light positions are taken through the current model-view matrix: the identity, as in the
+    // view's new context, also in a context that has drawn frames before.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
     for (const GLenum light : {GL_LIGHT0, GL_LIGHT1}) {
         glLightfv(light, GL_POSITION, light == GL_LIGHT0 ? kLight0Position : kLight1Position);
         glLightfv(light, GL_AMBIENT, kAmbient);

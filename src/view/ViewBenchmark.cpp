@@ -16,6 +16,7 @@
 #include <wx/app.h>
 #include <wx/debug.h>
 #include <wx/frame.h>
+#include <wx/wfstream.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/utils.h>
@@ -154,6 +155,10 @@ std::string FormatBenchText(const BenchResult& r) {
         text += "picture reference: " + r.pictureReference + ", drawn and compared in " + std::to_string(r.pictureMs) +
                 " ms\n";
     }
+    if (!r.presented) {
+        text += "presented: no (no display: drawn off screen through EGL on " + r.eglDevice +
+                "; each frame ends with glFinish instead of a swap)\n";
+    }
     return text;
 }
 
@@ -185,7 +190,58 @@ std::string FormatBenchJson(const BenchResult& r) {
     const bool noted = r.picture == BenchResult::Picture::kSameRasterizer || r.picture == BenchResult::Picture::kNotDrawn;
     json += ",\"picture_note\":" + (noted ? JsonString(PictureText(r)) : std::string("null"));
     json += ",\"picture_check_ms\":" + (r.picture == BenchResult::Picture::kNotRun ? std::string("null") : std::to_string(r.pictureMs));
+    json += std::string(",\"presented\":") + (r.presented ? "true" : "false");
+    json += ",\"egl_device\":" + (r.presented ? std::string("null") : JsonString(r.eglDevice));
     return json + "}\n";
+}
+
+void TakePictureCheck(const PictureCheckResult& check, BenchResult* result) {
+    result->pictureMs = check.milliseconds;
+    result->pictureReference = check.referenceRenderer.empty() ? std::string() : DriverText(check.referenceRenderer.c_str());
+    switch (check.outcome) {
+        case PictureCheckResult::Outcome::kCompared:
+            result->picture = BenchResult::Picture::kCompared;
+            result->pictureMatchPercent = check.comparison.MatchPercent();
+            result->pictureOk = check.Ok();
+            result->pictureDifferences = DescribeDifferences(check.comparison);
+            break;
+        case PictureCheckResult::Outcome::kSameRasterizer:
+            result->picture = BenchResult::Picture::kSameRasterizer;
+            break;
+        case PictureCheckResult::Outcome::kNotDrawn:
+            result->picture = BenchResult::Picture::kNotDrawn;
+            result->pictureNote = check.reason;
+            break;
+    }
+}
+
+bool SavePictures(const std::string& folder, const std::vector<NamedPicture>& pictures) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) {
+        wxImage::AddHandler(new wxPNGHandler());
+    }
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "cannot create %s: %s\n", folder.c_str(), std::strerror(errno));
+        return false;
+    }
+    for (const NamedPicture& p : pictures) {
+        if (p.image == nullptr || !p.image->IsOk()) {
+            continue;
+        }
+        // Opened by its bytes: a folder name need not be UTF-8, which the toolkit's file names are.
+        const std::string path = folder + "/" + p.name;
+        FILE* file = std::fopen(path.c_str(), "wb");
+        bool written = file != nullptr;
+        if (written) {
+            wxLogNull quiet;  // the toolkit's own message box about a failed write
+            wxFFileOutputStream out(file);  // closes the file
+            written = p.image->SaveFile(out, wxBITMAP_TYPE_PNG) && out.Close();
+        }
+        if (!written) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 BenchWindow::BenchWindow(const ViewEnvironment& environment, int width, int height)
@@ -316,47 +372,10 @@ int RunViewBenchmark(const BenchOptions& options) {
         std::fprintf(stderr, "%s during the picture check; no figures\n", platform::DriverFaultDescription());
         return 1;
     }
-    result.pictureMs = check.milliseconds;
-    result.pictureReference = check.referenceRenderer.empty() ? std::string() : DriverText(check.referenceRenderer.c_str());
-    switch (check.outcome) {
-        case PictureCheckResult::Outcome::kCompared:
-            result.picture = BenchResult::Picture::kCompared;
-            result.pictureMatchPercent = check.comparison.MatchPercent();
-            result.pictureOk = check.Ok();
-            result.pictureDifferences = DescribeDifferences(check.comparison);
-            break;
-        case PictureCheckResult::Outcome::kSameRasterizer:
-            result.picture = BenchResult::Picture::kSameRasterizer;
-            break;
-        case PictureCheckResult::Outcome::kNotDrawn:
-            result.picture = BenchResult::Picture::kNotDrawn;
-            result.pictureNote = check.reason;
-            break;
-    }
-    bool saved = true;
-    if (!options.saveFramesDir.empty()) {
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) {
-            wxImage::AddHandler(new wxPNGHandler());
-        }
-        if (mkdir(options.saveFramesDir.c_str(), 0777) != 0 && errno != EEXIST) {
-            std::fprintf(stderr, "cannot create %s: %s\n", options.saveFramesDir.c_str(), std::strerror(errno));
-            saved = false;
-        }
-        const struct {
-            const wxImage& image;
-            const char* name;
-        } pictures[] = {{check.tested, "/picture-tested.png"}, {check.reference, "/picture-reference.png"}};
-        for (const auto& p : pictures) {
-            const std::string path = options.saveFramesDir + p.name;
-            if (saved && p.image.IsOk()) {
-                wxLogNull quiet;  // the toolkit's own message box about a failed write
-                if (!p.image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) {
-                    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-                    saved = false;
-                }
-            }
-        }
-    }
+    TakePictureCheck(check, &result);
+    const bool saved = options.saveFramesDir.empty() ||
+                       SavePictures(options.saveFramesDir, {{&check.tested, "picture-tested.png"},
+                                                            {&check.reference, "picture-reference.png"}});
 
     const std::string report = options.json ? FormatBenchJson(result) : FormatBenchText(result);
     std::fwrite(report.data(), 1, report.size(), stdout);

@@ -7,9 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CModel;
 class wxFrame;
+class wxImage;
 
 // The command-line benchmark of the view: the drawing test's window without dialogs, frames drawn
 // back to back for a number of seconds, then the drawing test's own figures and the measured frame
@@ -49,7 +51,13 @@ struct BenchResult {
     std::string pictureReference;    // the software rasterizer's GL_RENDERER
     std::string pictureNote;         // kNotDrawn: why
     int pictureMs = 0;               // the check's time
+    // Whether the frames were shown: true for the window on a display; false when they were drawn
+    // off screen through EGL without one (each frame then ends with glFinish instead of a swap).
+    bool presented = true;
+    std::string eglDevice;  // not presented: the EGL device or platform drawn on ("surfaceless", a node)
 };
+
+struct PictureCheckResult;
 
 // The warning printed when a software rasterizer draws although a PCI display device is there;
 // empty when there is nothing to warn about.
@@ -57,6 +65,17 @@ std::string BenchWarning(const BenchResult& result);
 // The report as lines of text, and as one JSON object (keys in the README).
 std::string FormatBenchText(const BenchResult& result);
 std::string FormatBenchJson(const BenchResult& result);
+
+// Takes the picture check's outcome into the result.
+void TakePictureCheck(const PictureCheckResult& check, BenchResult* result);
+// Writes pictures as PNG files into `folder` (made when it is not there), each under its name;
+// pictures that were not drawn are left out. False, after a line on standard error, when the
+// folder cannot be made or a file not written.
+struct NamedPicture {
+    const wxImage* image;
+    const char* name;  // "picture-tested.png"
+};
+bool SavePictures(const std::string& folder, const std::vector<NamedPicture>& pictures);
 
 // The window the benchmark draws into: a frame whose client area is the view, set up as the
 // drawing-test window sets up its view: with the document's (empty) model, so that the view is

@@ -65,5 +65,43 @@ TEST(EglDeviceChoice, HardwareWithARenderNodeFirstSoftwareLast) {
     }
 }
 
+// The benchmark's reference context without a display: Mesa's software rasterizer on an EGL display
+// other than the one under test.
+TEST(EglDeviceChoice, TheSoftwareReferenceIsAnotherDisplay) {
+    const struct {
+        const char* name;
+        std::vector<EglDeviceDescription> devices;
+        bool platformDevice;
+        bool surfaceless;
+        EglCandidate tested;
+        std::vector<EglCandidate> expected;
+    } cases[] = {
+        {"this machine: surfaceless under test, the software device for the reference", {Software()}, true, true,
+         kSurfaceless, {Device(0)}},
+        {"a GPU under test: the software device, then surfaceless",
+         {Gpu("/dev/dri/renderD128"), Software()}, true, true, Device(0), {Device(1), kSurfaceless}},
+        {"the software device under test: surfaceless", {Software()}, true, true, Device(0), {kSurfaceless}},
+        {"surfaceless under test and no software device: none", {Gpu("/dev/dri/renderD128")}, true, true,
+         kSurfaceless, {}},
+        {"no device platform: only surfaceless, when it is not under test", {Software()}, false, true, Device(0),
+         {kSurfaceless}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<EglCandidate> got = SoftwareEglCandidates(c.devices, c.platformDevice, c.surfaceless, c.tested);
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST(EglDeviceChoice, CandidatesAreNamedByTheirNode) {
+    const std::vector<EglDeviceDescription> devices = {Gpu("/dev/dri/renderD128", "/dev/dri/card0"),
+                                                       Gpu(nullptr, "/dev/dri/card1"), Gpu(nullptr), Software()};
+    EXPECT_EQ(EglCandidateName(kSurfaceless, devices), "surfaceless");
+    EXPECT_EQ(EglCandidateName(Device(0), devices), "/dev/dri/renderD128");
+    EXPECT_EQ(EglCandidateName(Device(1), devices), "/dev/dri/card1");
+    EXPECT_EQ(EglCandidateName(Device(2), devices), "device");
+    EXPECT_EQ(EglCandidateName(Device(3), devices), "software");
+}
+
 }  // namespace
 }  // namespace zentra::check

@@ -68,6 +68,19 @@ ProgramRun ReportWithoutDisplayWithFault(const std::string& fault) {
                       90);
 }
 
+// --bench --seconds 3 --json with a fault; without an X display (through EGL) when `noDisplay`.
+ProgramRun BenchWithFault(const std::string& fault, bool noDisplay) {
+    ScratchFolder config;
+    std::vector<std::pair<std::string, std::string>> environment = {{"LD_PRELOAD", ZC_GL_FAULT_LIBRARY},
+                                                                     {"ZC_GL_FAULT", fault},
+                                                                     {"ASAN_OPTIONS", AsanOptionsForPreload()},
+                                                                     {"XDG_CONFIG_HOME", config.path()}};
+    if (noDisplay) {
+        environment.push_back({"DISPLAY", ""});
+    }
+    return RunProgram(ZC_PROGRAM, {"--bench", "--seconds", "3", "--json"}, environment, 90);
+}
+
 // The lines that need no OpenGL: the OS, memory and processor sections.
 void ExpectLinesWithoutGl(const ProgramRun& run) {
     for (const char* line : {"OS 名称:", "搭載物理メモリー:", "メモリー使用量:", "プロセッサ数:"}) {
@@ -181,18 +194,39 @@ TEST(BenchUnderDriverFaults, NoFiguresFromABrokenRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder config;
-        const ProgramRun run = RunProgram(ZC_PROGRAM, {"--bench", "--seconds", "3", "--json"},
-                                          {{"LD_PRELOAD", ZC_GL_FAULT_LIBRARY},
-                                           {"ZC_GL_FAULT", c.fault},
-                                           {"ASAN_OPTIONS", AsanOptionsForPreload()},
-                                           {"XDG_CONFIG_HOME", config.path()}},
-                                          90);
+        const ProgramRun run = BenchWithFault(c.fault, false);
         ASSERT_FALSE(run.timedOut) << run.err;
         EXPECT_EQ(run.exitStatus, 1) << run.err;
         EXPECT_TRUE(run.out.empty()) << run.out;
         EXPECT_TRUE(Contains(run.err, "; no figures\n")) << run.err;
         EXPECT_TRUE(Contains(run.err, "graphics driver")) << run.err;
+    }
+}
+
+// The same without a display, where the benchmark draws off screen through EGL; also when EGL
+// gives no context at all.
+TEST(BenchUnderDriverFaults, WithoutADisplayNoFiguresFromABrokenRun) {
+    const struct {
+        const char* name;
+        const char* fault;
+        const char* error;  // the end of standard error
+    } cases[] = {
+        {"access fault in the first frame", "glCallList=segv", " during the run; no figures\n"},
+        {"access fault after some frames", "glCallList=segv@40", " during the run; no figures\n"},
+        {"the driver hangs in a frame", "glCallList=hang@40", " during the run; no figures\n"},
+        {"access fault while EGL is set up", "eglInitialize=segv", " while EGL set up its context; no figures\n"},
+        {"no context can be made", "eglCreateContext=fail",
+         "no X display, and EGL gives no OpenGL context without one; no figures\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = BenchWithFault(c.fault, true);
+        ASSERT_FALSE(run.timedOut) << run.err;
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        const std::string end = c.error;
+        EXPECT_TRUE(run.err.size() >= end.size() && run.err.compare(run.err.size() - end.size(), end.size(), end) == 0)
+            << run.err;
     }
 }
 

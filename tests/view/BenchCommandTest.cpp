@@ -172,10 +172,13 @@ TEST_F(BenchCommandTest, PrintsPlausibleFiguresAsTextAndJson) {
     for (const char* key : {"first_frame_ms", "spf", "fps", "seconds", "width", "height", "frames", "mean_ms",
                             "median_ms", "p95_ms", "p99_ms", "fps_from_mean", "renderer", "software_rasterizer",
                             "pci_display_devices", "warning", "picture_match_percent", "picture_ok",
-                            "picture_differences", "picture_reference", "picture_note", "picture_check_ms"}) {
+                            "picture_differences", "picture_reference", "picture_note", "picture_check_ms",
+                            "presented", "egl_device"}) {
         EXPECT_EQ(v.count(key), 1u) << key << "\n" << json.out;
     }
-    EXPECT_EQ(v.size(), 22u) << json.out;
+    EXPECT_EQ(v.size(), 24u) << json.out;
+    EXPECT_EQ(v["presented"], "true");
+    EXPECT_EQ(v["egl_device"], "null");
     EXPECT_TRUE(std::regex_match(v["picture_match_percent"], std::regex("(99|100)\\.[0-9]"))) << json.out;
     EXPECT_EQ(v["picture_ok"], "true");
     EXPECT_EQ(v["picture_reference"], "softpipe");
@@ -228,6 +231,87 @@ TEST_F(BenchCommandTest, DebugOutputOnRequestAndTheComparedPicturesSaved) {
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.out.find("picture: "), std::string::npos) << bad.out;
     EXPECT_EQ(bad.err.rfind("cannot create " + root_ + "/no/such: ", 0), 0u) << bad.err;
+}
+
+// The share of a picture's upper half in sphere A's pink (the scene, not the gradient behind it).
+int PinkPixelsInUpperHalf(const wxImage& picture) {
+    int pink = 0;
+    for (int y = 0; y < picture.GetHeight() / 2; ++y) {
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            const int r = picture.GetRed(x, y), g = picture.GetGreen(x, y), b = picture.GetBlue(x, y);
+            pink += r > 150 && r > g + 15 && std::abs(g - b) < 12 ? 1 : 0;
+        }
+    }
+    return pink;
+}
+
+// Without a display the benchmark draws off screen through EGL: the figures as on a display, said to
+// be not presented, the picture check against the software rasterizer, and the last frame it timed
+// (saved with --save-frames) shows the scene at the requested size. When EGL has nothing to offer,
+// one line and no figures.
+TEST_F(BenchCommandTest, WithoutADisplayDrawsOffScreenThroughEgl) {
+    const auto noDisplay = [] { unsetenv("DISPLAY"); };
+    const std::string frames = root_ + "/frames";
+    const Run json = test::RunProgramInChild(
+        root_, {"--bench", "--seconds", "1", "--size", "200x150", "--json", "--save-frames", frames}, noDisplay, {}, 60);
+    ASSERT_FALSE(json.child.timedOut) << All(json.child);
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.err, "");
+    std::map<std::string, std::string> v;
+    ASSERT_TRUE(FlatJson::Parse(json.out, &v)) << json.out;
+    EXPECT_EQ(v.size(), 24u) << json.out;
+    EXPECT_EQ(v["presented"], "false");
+    EXPECT_NE(v["egl_device"], "null");
+    EXPECT_EQ(v["width"], "200");
+    EXPECT_EQ(v["height"], "150");
+    EXPECT_GT(std::stoi(v["first_frame_ms"]), 0);
+    EXPECT_GT(std::stoi(v["frames"]), 0);
+    EXPECT_LE(std::stod(v["median_ms"]), std::stod(v["p95_ms"]));
+    EXPECT_EQ(v["picture_ok"], "true") << json.out;
+    EXPECT_TRUE(std::regex_match(v["picture_match_percent"], std::regex("(99|100)\\.[0-9]"))) << json.out;
+    if (v["renderer"].rfind("llvmpipe", 0) == 0) {
+        EXPECT_EQ(v["picture_reference"], "softpipe");
+        EXPECT_EQ(v["software_rasterizer"], "true");
+    }
+
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler());
+    wxImage last;
+    ASSERT_TRUE(last.LoadFile(wxString::FromUTF8(frames + "/last-frame.png"), wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(last.GetWidth(), 200);
+    EXPECT_EQ(last.GetHeight(), 150);
+    // The gradient from its top row to its bottom row at the right edge, and the scene in the middle.
+    EXPECT_EQ(last.GetRed(199, 0), 230);
+    EXPECT_GT(last.GetBlue(199, 149), 220);
+    EXPECT_GT(PinkPixelsInUpperHalf(last), 100);
+    for (const char* name : {"/picture-tested.png", "/picture-reference.png"}) {
+        SCOPED_TRACE(name);
+        wxImage picture;
+        ASSERT_TRUE(picture.LoadFile(wxString::FromUTF8(frames + name), wxBITMAP_TYPE_PNG));
+        EXPECT_EQ(picture.GetWidth(), 320);
+        EXPECT_GT(PinkPixelsInUpperHalf(picture), 300);
+    }
+
+    const Run text = test::RunProgramInChild(root_, {"--bench", "--seconds", "1", "--size", "64x48"}, noDisplay, {}, 60);
+    ASSERT_FALSE(text.child.timedOut) << All(text.child);
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(std::regex_search(text.out, std::regex("\nsteady state: [0-9]+ frames in 1 s at 64x48\n")))
+        << text.out;
+    EXPECT_TRUE(std::regex_search(text.out, std::regex("\npicture: matches the software rasterizer on")))
+        << text.out;
+    EXPECT_TRUE(std::regex_search(text.out, std::regex("\npresented: no \\(no display: drawn off screen through "
+                                                       "EGL on .+; each frame ends with glFinish instead of a "
+                                                       "swap\\)\n$")))
+        << text.out;
+
+    // No EGL vendor at all: one line, no figures.
+    const Run none = test::RunProgramInChild(root_, {"--bench", "--seconds", "1"}, [] {
+        unsetenv("DISPLAY");
+        setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl-vendor.json", 1);
+    }, {}, 60);
+    ASSERT_FALSE(none.child.timedOut) << All(none.child);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "no X display, and EGL gives no OpenGL context without one; no figures\n");
 }
 
 TEST_F(BenchCommandTest, WrongValuesAreUsageErrors) {

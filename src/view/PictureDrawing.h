@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/DriverCallGuard.h"
+#include "view/SceneFrame.h"
+
+#include <GL/gl.h>
+#include <wx/image.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+// Drawing the picture check's frame on an off-screen surface and reading it back, for any surface
+// with MakeCurrent(), ReleaseCurrent(), ReadPixels(bottomUp RGB), Width() and Height(): a GLX
+// pbuffer on an X display or a framebuffer object of an EGL context without one.
+namespace zentra::view {
+
+inline wxImage ImageFromBottomUp(const std::vector<unsigned char>& bottomUp, int width, int height) {
+    wxImage image(width, height, false);
+    const std::size_t row = static_cast<std::size_t>(width) * 3;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(image.GetData() + static_cast<std::size_t>(y) * row,
+                    bottomUp.data() + static_cast<std::size_t>(height - 1 - y) * row, row);
+    }
+    return image;
+}
+
+// The frame's three read-backs: after the background, after the scene, the whole frame.
+struct DrawnFrame {
+    wxImage background, scene, frame;
+};
+
+// Draws the frame with the cubes at `angle` on `surface` and reads it back (all three steps when
+// `steps`, else only the whole frame), the GL calls guarded. False when the context could not be
+// made current or the driver faulted.
+template <typename Surface>
+bool DrawPictureFrame(Surface& surface, unsigned angle, bool steps, DrawnFrame* out) {
+    const std::size_t size = static_cast<std::size_t>(surface.Width()) * static_cast<std::size_t>(surface.Height()) * 3;
+    std::vector<unsigned char> background(size), scene(size), frame(size);
+    std::function<void(SceneFrameStep)> read = [&](SceneFrameStep step) {
+        if (!steps && step != SceneFrameStep::kTriad) {
+            return;
+        }
+        unsigned char* target = step == SceneFrameStep::kBackground ? background.data()
+                                : step == SceneFrameStep::kScene    ? scene.data()
+                                                                    : frame.data();
+        surface.ReadPixels(target);
+    };
+    bool current = false;
+    const auto draw = [&] {
+        current = surface.MakeCurrent();
+        if (!current) {
+            return;
+        }
+        const GLuint base = glGenLists(4);
+        SetUpSceneFrame(surface.Width(), surface.Height());
+        DrawSceneFrame(base, angle, read);
+        glDeleteLists(base, 4);
+    };
+    if (platform::GuardDriverCall(draw) != platform::DriverCall::kCompleted) {
+        return false;
+    }
+    surface.ReleaseCurrent();
+    if (!current) {
+        return false;
+    }
+    if (steps) {
+        out->background = ImageFromBottomUp(background, surface.Width(), surface.Height());
+        out->scene = ImageFromBottomUp(scene, surface.Width(), surface.Height());
+    }
+    out->frame = ImageFromBottomUp(frame, surface.Width(), surface.Height());
+    return true;
+}
+
+}  // namespace zentra::view
