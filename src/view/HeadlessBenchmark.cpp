@@ -45,9 +45,6 @@ public:
             platform::GuardDriverCall([&] { m_framebuffer.reset(); });
             m_context.ReleaseCurrent();
         }
-        if (platform::DriverFaulted()) {
-            (void)m_framebuffer.release();  // a driver that faulted is not called again
-        }
     }
     EglPictureSurface(const EglPictureSurface&) = delete;
     EglPictureSurface& operator=(const EglPictureSurface&) = delete;
@@ -165,8 +162,7 @@ int RunHeadlessBenchmark(const BenchOptions& options) {
             break;
         }
         if (platform::DriverFaulted()) {
-            (void)attempt.release();  // a driver that faulted is not called again
-            break;
+            break;  // a driver that faulted is not trusted with the next candidate either
         }
     }
     if (chosen == nullptr) {
@@ -209,7 +205,6 @@ int RunHeadlessBenchmark(const BenchOptions& options) {
                            }
                        }) == platform::DriverCall::kCompleted;
     if (!setUp || platform::DriverFaulted()) {
-        (void)framebuffer.release();  // a driver that faulted is not called again
         std::fprintf(stderr, "%s while the off-screen frame was set up; no figures\n",
                      platform::DriverFaultDescription());
         return 1;
@@ -251,7 +246,6 @@ int RunHeadlessBenchmark(const BenchOptions& options) {
     }
     if (!drawing) {
         // Figures of a run the driver broke off would describe frames that were never drawn.
-        (void)framebuffer.release();
         std::fprintf(stderr, "%s during the run; no figures\n", platform::DriverFaultDescription());
         return 1;
     }
@@ -267,7 +261,6 @@ int RunHeadlessBenchmark(const BenchOptions& options) {
         framebuffer.reset();
     });
     if (platform::DriverFaulted()) {
-        (void)framebuffer.release();
         std::fprintf(stderr, "%s during the run; no figures\n", platform::DriverFaultDescription());
         return 1;
     }
