@@ -7,7 +7,6 @@
 #include "platform/EnvironmentWhile.h"
 #include "platform/GlFramebuffer.h"
 #include "platform/MonotonicClock.h"
-#include "platform/PciDisplayDevices.h"
 #include "platform/SystemFiles.h"
 #include "view/DrawingTestRules.h"
 #include "view/PictureCheck.h"
@@ -181,12 +180,7 @@ int RunHeadlessBenchmark(const BenchOptions& options) {
     result.height = options.height;
     result.presented = false;
     result.eglDevice = check::EglCandidateName(*chosen, egl.devices.descriptions);
-    if (const auto devices = platform::ReadPciDisplayDevices("")) {
-        result.pciDisplayDevices = static_cast<int>(devices->size());
-        if (!devices->empty()) {
-            result.pciDisplayName = platform::LookupPciDeviceName(devices->front().vendorId, devices->front().deviceId);
-        }
-    }
+    TakePciDisplayDevices(&result);
 
     // Set up: the framebuffer of the requested size, the scene's lists and the view's state.
     std::unique_ptr<GlFramebuffer> framebuffer;

@@ -195,6 +195,15 @@ std::string FormatBenchJson(const BenchResult& r) {
     return json + "}\n";
 }
 
+void TakePciDisplayDevices(BenchResult* result) {
+    if (const auto devices = platform::ReadPciDisplayDevices("")) {
+        result->pciDisplayDevices = static_cast<int>(devices->size());
+        if (!devices->empty()) {
+            result->pciDisplayName = platform::LookupPciDeviceName(devices->front().vendorId, devices->front().deviceId);
+        }
+    }
+}
+
 void TakePictureCheck(const PictureCheckResult& check, BenchResult* result) {
     result->pictureMs = check.milliseconds;
     result->pictureReference = check.referenceRenderer.empty() ? std::string() : DriverText(check.referenceRenderer.c_str());
@@ -324,12 +333,7 @@ int RunViewBenchmark(const BenchOptions& options) {
     platform::GuardDriverCall([&] { renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER)); });
     result.renderer = DriverText(renderer);
     result.softwareRasterizer = ClassifyRenderer(renderer) == ICD_GENERIC;
-    if (const auto devices = platform::ReadPciDisplayDevices("")) {
-        result.pciDisplayDevices = static_cast<int>(devices->size());
-        if (!devices->empty()) {
-            result.pciDisplayName = platform::LookupPciDeviceName(devices->front().vendorId, devices->front().deviceId);
-        }
-    }
+    TakePciDisplayDevices(&result);
 
     using Clock = std::chrono::steady_clock;
     const std::uint32_t start = environment.clock();

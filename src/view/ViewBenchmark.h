@@ -66,6 +66,9 @@ std::string BenchWarning(const BenchResult& result);
 std::string FormatBenchText(const BenchResult& result);
 std::string FormatBenchJson(const BenchResult& result);
 
+// Takes the count of PCI display devices and the first one's name into the result (for the
+// warning about an unused device).
+void TakePciDisplayDevices(BenchResult* result);
 // Takes the picture check's outcome into the result.
 void TakePictureCheck(const PictureCheckResult& check, BenchResult* result);
 // Writes pictures as PNG files into `folder` (made when it is not there), each under its name;

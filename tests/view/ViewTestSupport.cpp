@@ -1,5 +1,6 @@
 #include "ViewTestSupport.h"
 
+#include "view/PictureDrawing.h"
 #include "view/ViewSnapshot.h"
 #include "support/WaitFor.h"
 
@@ -29,13 +30,7 @@ wxImage ReadColourBuffer(unsigned buffer) {
     glReadBuffer(buffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    wxImage image(w, h, false);
-    const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(image.GetData() + static_cast<std::size_t>(y) * rowBytes,
-                    rows.data() + static_cast<std::size_t>(h - 1 - y) * rowBytes, rowBytes);
-    }
-    return image;
+    return view::ImageFromBottomUp(rows, w, h);
 }
 
 void RecordingView::RenderFrame(wxDC* dc) {
