@@ -24,6 +24,10 @@ std::vector<EglCandidate> OrderEglCandidates(const std::vector<platform::EglDevi
     return order;
 }
 
+std::optional<std::string> EglDeviceNode(const platform::EglDeviceDescription& device) {
+    return device.renderNode ? device.renderNode : device.primaryNode;
+}
+
 std::string EglCandidateName(const EglCandidate& candidate, const std::vector<platform::EglDeviceDescription>& devices) {
     if (candidate.surfaceless) {
         return "surfaceless";
@@ -32,8 +36,7 @@ std::string EglCandidateName(const EglCandidate& candidate, const std::vector<pl
         return "device";
     }
     const platform::EglDeviceDescription& device = devices[candidate.device];
-    const std::optional<std::string>& node = device.renderNode ? device.renderNode : device.primaryNode;
-    return node.value_or(device.software ? "software" : "device");
+    return EglDeviceNode(device).value_or(device.software ? "software" : "device");
 }
 
 std::vector<EglCandidate> SoftwareEglCandidates(const std::vector<platform::EglDeviceDescription>& devices,

@@ -3,6 +3,7 @@
 #include "platform/EglDeviceDescription.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ struct EglCandidate {
 // stays. Empty when nothing is available.
 std::vector<EglCandidate> OrderEglCandidates(const std::vector<platform::EglDeviceDescription>& devices,
                                              bool platformDevice, bool surfaceless);
+
+// The device file that names an EGL device: its render node, else its primary node; nullopt when
+// EGL gives neither.
+std::optional<std::string> EglDeviceNode(const platform::EglDeviceDescription& device);
 
 // How the report and the benchmark name a candidate: "surfaceless", the device's render node (else
 // its primary node), or "software" / "device" when EGL names no node.

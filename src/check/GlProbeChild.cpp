@@ -1,5 +1,6 @@
 #include "check/GlProbeChild.h"
 
+#include "check/CurrentGlString.h"
 #include "check/EglDeviceChoice.h"
 #include "check/GlProbeRecords.h"
 #include "check/GraphicsDevices.h"
@@ -25,15 +26,6 @@
 namespace zentra::check {
 
 namespace {
-
-std::optional<std::string> GlString(GLenum name) {
-    const GLubyte* value = glGetString(name);
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    const char* text = reinterpret_cast<const char*>(value);
-    return std::string(text, strnlen(text, kMaxGlStringBytes));
-}
 
 // Adapter memory and PCI ids from the current context's driver.
 void ReadAdapterFacts(GlProbeFacts* facts) {
@@ -124,18 +116,16 @@ void ProbeThroughEgl(GlProbeFacts* facts, const std::function<void(const GlProbe
             continue;
         }
         facts->failure = GlProbeFailure::kNone;
-        facts->vendor = GlString(GL_VENDOR);
-        facts->renderer = GlString(GL_RENDERER);
-        facts->version = GlString(GL_VERSION);
+        facts->vendor = CurrentGlString(GL_VENDOR);
+        facts->renderer = CurrentGlString(GL_RENDERER);
+        facts->version = CurrentGlString(GL_VERSION);
         const platform::EglConfigFacts& config = context.Config();
         facts->currentFormat = config.number;
         facts->formatCount = config.count;
         facts->descriptor = DescribeEglConfig(config, facts->renderer && IsMesaSoftwareRenderer(*facts->renderer));
         facts->eglDevice = EglCandidateName(candidate, devices.descriptions);
         if (!candidate.surfaceless) {
-            const platform::EglDeviceDescription& device = devices.descriptions[candidate.device];
-            const std::optional<std::string> node = device.renderNode ? device.renderNode : device.primaryNode;
-            if (node) {
+            if (const std::optional<std::string> node = EglDeviceNode(devices.descriptions[candidate.device])) {
                 if (const std::optional<platform::PciIds> ids = platform::DrmNodePciIds("/", *node)) {
                     facts->pciVendorId = ids->vendor;
                     facts->pciDeviceId = ids->device;
@@ -226,9 +216,9 @@ GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(b
         facts.failure = platform::DriverFaulted() ? GlProbeFailure::kDriverFault : GlProbeFailure::kNoContext;
         return facts;
     }
-    facts.vendor = GlString(GL_VENDOR);
-    facts.renderer = GlString(GL_RENDERER);
-    facts.version = GlString(GL_VERSION);
+    facts.vendor = CurrentGlString(GL_VENDOR);
+    facts.renderer = CurrentGlString(GL_RENDERER);
+    facts.version = CurrentGlString(GL_VERSION);
     // The current context's format, described; the count is the highest format number.
     facts.currentFormat = target.GetPixelFormat();
     facts.formatCount = formats->Count();

@@ -6,6 +6,7 @@ add_library(zentra_check_gl STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PixelFormatRule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlProbe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlProbeChild.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CurrentGlString.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlProbeRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GraphicsDevices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EglDeviceChoice.cpp

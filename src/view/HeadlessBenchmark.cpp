@@ -1,13 +1,12 @@
 #include "view/HeadlessBenchmark.h"
 
 #include "check/EglDeviceChoice.h"
-#include "check/GlProbeRecords.h"
+#include "check/CurrentGlString.h"
 #include "platform/DriverCallGuard.h"
 #include "platform/EglOffscreenContext.h"
 #include "platform/EnvironmentWhile.h"
 #include "platform/GlFramebuffer.h"
 #include "platform/MonotonicClock.h"
-#include "platform/SystemFiles.h"
 #include "view/DrawingTestRules.h"
 #include "view/PictureCheck.h"
 #include "view/PictureDrawing.h"
@@ -18,8 +17,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,11 +27,6 @@ namespace {
 
 using platform::EglOffscreenContext;
 using platform::GlFramebuffer;
-
-std::string GlText(GLenum name) {
-    const char* text = reinterpret_cast<const char*>(glGetString(name));
-    return text != nullptr ? std::string(text, strnlen(text, check::kMaxGlStringBytes)) : std::string();
-}
 
 // A framebuffer object of an EGL context as the surface the picture check draws on. The
 // framebuffer is made and deleted with its context current.
@@ -56,7 +50,7 @@ public:
         }
         const bool completed = platform::GuardDriverCall([&] {
                                    m_framebuffer = GlFramebuffer::Create(width, height);
-                                   *renderer = GlText(GL_RENDERER);
+                                   *renderer = check::CurrentGlString(GL_RENDERER).value_or("");
                                }) == platform::DriverCall::kCompleted;
         if (!platform::DriverFaulted()) {
             m_context.ReleaseCurrent();
@@ -178,17 +172,16 @@ int RunHeadlessBenchmark(const BenchOptions& options) {
     result.seconds = options.seconds;
     result.width = options.width;
     result.height = options.height;
-    result.presented = false;
     result.eglDevice = check::EglCandidateName(*chosen, egl.devices.descriptions);
     TakePciDisplayDevices(&result);
 
     // Set up: the framebuffer of the requested size, the scene's lists and the view's state.
     std::unique_ptr<GlFramebuffer> framebuffer;
-    std::string renderer;
+    std::optional<std::string> renderer;
     GLuint base = 0;
     const bool setUp = platform::GuardDriverCall([&] {
                            framebuffer = GlFramebuffer::Create(options.width, options.height);
-                           renderer = GlText(GL_RENDERER);
+                           renderer = check::CurrentGlString(GL_RENDERER);
                            if (framebuffer) {
                                // The frames leave state behind (materials, lights), which the
                                // picture check's frame must not inherit: its reference is drawn in
@@ -208,8 +201,9 @@ int RunHeadlessBenchmark(const BenchOptions& options) {
                      result.eglDevice.c_str(), options.width, options.height);
         return 1;
     }
-    result.renderer = platform::ToValidUtf8(renderer.empty() ? std::string("???") : renderer);
-    result.softwareRasterizer = ClassifyRenderer(renderer.c_str()) == ICD_GENERIC;
+    const char* rendererText = renderer ? renderer->c_str() : nullptr;
+    result.renderer = DriverText(rendererText);
+    result.softwareRasterizer = ClassifyRenderer(rendererText) == ICD_GENERIC;
 
     // The frames, with the cubes turning as the drawing test turns them. Each frame is one guarded
     // call (a driver that faults or hangs ends the run) that ends with glFinish: nothing is swapped,

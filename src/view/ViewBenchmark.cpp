@@ -61,14 +61,6 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
-// A driver's string as the report shows it: cut at the probe's limit, valid UTF-8.
-std::string DriverText(const char* text) {
-    if (text == nullptr) {
-        return "???";
-    }
-    return platform::ToValidUtf8(std::string_view(text, strnlen(text, check::kMaxGlStringBytes)));
-}
-
 // The toolkit's assertions during the benchmark: a failed one (e.g. a display without the visual
 // the view asks for) would otherwise open a modal dialog that nobody answers. Written to the debug
 // output only; what the failure means is found out and reported by the benchmark itself.
@@ -116,6 +108,13 @@ std::string PictureText(const BenchResult& r) {
 
 }  // namespace
 
+std::string DriverText(const char* text) {
+    if (text == nullptr) {
+        return "???";
+    }
+    return platform::ToValidUtf8(std::string_view(text, strnlen(text, check::kMaxGlStringBytes)));
+}
+
 std::string BenchWarning(const BenchResult& result) {
     if (!check::DisplayDeviceUnused(result.softwareRasterizer, static_cast<std::size_t>(result.pciDisplayDevices))) {
         return std::string();
@@ -155,7 +154,7 @@ std::string FormatBenchText(const BenchResult& r) {
         text += "picture reference: " + r.pictureReference + ", drawn and compared in " + std::to_string(r.pictureMs) +
                 " ms\n";
     }
-    if (!r.presented) {
+    if (!r.Presented()) {
         text += "presented: no (no display: drawn off screen through EGL on " + r.eglDevice +
                 "; each frame ends with glFinish instead of a swap)\n";
     }
@@ -190,8 +189,8 @@ std::string FormatBenchJson(const BenchResult& r) {
     const bool noted = r.picture == BenchResult::Picture::kSameRasterizer || r.picture == BenchResult::Picture::kNotDrawn;
     json += ",\"picture_note\":" + (noted ? JsonString(PictureText(r)) : std::string("null"));
     json += ",\"picture_check_ms\":" + (r.picture == BenchResult::Picture::kNotRun ? std::string("null") : std::to_string(r.pictureMs));
-    json += std::string(",\"presented\":") + (r.presented ? "true" : "false");
-    json += ",\"egl_device\":" + (r.presented ? std::string("null") : JsonString(r.eglDevice));
+    json += std::string(",\"presented\":") + (r.Presented() ? "true" : "false");
+    json += ",\"egl_device\":" + (r.Presented() ? std::string("null") : JsonString(r.eglDevice));
     return json + "}\n";
 }
 

@@ -51,10 +51,12 @@ struct BenchResult {
     std::string pictureReference;    // the software rasterizer's GL_RENDERER
     std::string pictureNote;         // kNotDrawn: why
     int pictureMs = 0;               // the check's time
-    // Whether the frames were shown: true for the window on a display; false when they were drawn
-    // off screen through EGL without one (each frame then ends with glFinish instead of a swap).
-    bool presented = true;
-    std::string eglDevice;  // not presented: the EGL device or platform drawn on ("surfaceless", a node)
+    // Set when the frames were drawn off screen through EGL without a display: the EGL device or
+    // platform drawn on ("surfaceless", a node). Empty for the window on a display.
+    std::string eglDevice;
+    // Whether the frames were shown: on a display, yes; off screen through EGL, each frame ends with
+    // glFinish instead of a swap.
+    bool Presented() const { return eglDevice.empty(); }
 };
 
 struct PictureCheckResult;
@@ -62,6 +64,8 @@ struct PictureCheckResult;
 // The warning printed when a software rasterizer draws although a PCI display device is there;
 // empty when there is nothing to warn about.
 std::string BenchWarning(const BenchResult& result);
+// A driver's string as the report shows it: cut at the probe's limit, valid UTF-8; "???" for none.
+std::string DriverText(const char* text);
 // The report as lines of text, and as one JSON object (keys in the README).
 std::string FormatBenchText(const BenchResult& result);
 std::string FormatBenchJson(const BenchResult& result);
