@@ -24,6 +24,12 @@ trap cleanup EXIT
 export XDG_RUNTIME_DIR="$workdir/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 socket="zc-wayland-$$"
+# weston's Xwayland module listens in /tmp/.X11-unix and crashes at start when that folder does not
+# exist (as on a fresh machine where no X server has run yet); it is the system's shared socket
+# folder, world-writable with the sticky bit, as every X server makes it.
+if [[ ! -d /tmp/.X11-unix ]]; then
+  mkdir -p -m 1777 /tmp/.X11-unix 2>/dev/null || true
+fi
 weston --backend=headless-backend.so --xwayland --socket="$socket" --width=1280 --height=1024 \
   --idle-time=0 --log="$workdir/weston.log" > "$workdir/weston.out" 2>&1 &
 weston_pid=$!

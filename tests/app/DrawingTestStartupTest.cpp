@@ -186,7 +186,10 @@ TEST_F(DrawingTestStartupTest, DrawingTestOpensTheFrameAndItsExitCommandEndsTheP
         // "ﾌｧｲﾙ(&F)" > "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)" from the keyboard: the program ends with status 0.
         EXPECT_TRUE(x.ChooseMenuItem(frame, "f", "x", [] { return false; }, std::chrono::seconds(60)));
         EXPECT_EQ(WaitForExit(pid, 30), 0) << Errors();
-        EXPECT_FALSE(x.FindByTitle(kCaption, nullptr));
+        // The server takes the windows of a program that has ended down once it reads the end of
+        // its connection, in its own time.
+        EXPECT_TRUE(WaitFor([&] { return !x.FindByTitle(kCaption, nullptr); }, 30))
+            << "the frame is still on the screen after the program ended";
         // The opened file went to the recent-file list, saved at exit.
         std::ifstream conf(root_ + "/Norrik/ZentraChecker.conf");
         const std::string settings((std::istreambuf_iterator<char>(conf)), {});

@@ -265,7 +265,9 @@ static int IgnoreXErrors(Display*, XErrorEvent*) {
 // The program's own window in a top-level window of the root: the window itself, or under a
 // window manager that puts its windows into frames of its own (weston's, in a Wayland session),
 // the window inside the frame that the manager marked with WM_STATE (else the first with a title).
-unsigned long XSession::ClientOf(unsigned long topLevel) {
+// `managed` tells whether a window marked with WM_STATE was found.
+unsigned long XSession::ClientOf(unsigned long topLevel, bool* managed) {
+    if (managed) *managed = false;
     const Atom wmState = XInternAtom(m_display, "WM_STATE", False);
     const auto hasState = [&](Window w) {
         Atom type = None;
@@ -282,7 +284,10 @@ unsigned long XSession::ClientOf(unsigned long topLevel) {
     for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
         std::vector<Window> next;
         for (const Window w : level) {
-            if (hasState(w)) return w;
+            if (hasState(w)) {
+                if (managed) *managed = true;
+                return w;
+            }
             if (titled == 0 && !Title(w).empty()) titled = w;
             Window root, parent, *children = nullptr;
             unsigned int count = 0;
@@ -300,6 +305,7 @@ std::vector<TopLevel> XSession::MappedTopLevels() {
     std::vector<TopLevel> out;
     if (!m_display) return out;
     auto* previous = XSetErrorHandler(IgnoreXErrors);
+    const bool manager = WindowManagerRuns();
     Window root, parent, *children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) {
@@ -311,7 +317,16 @@ std::vector<TopLevel> XSession::MappedTopLevels() {
             TopLevel t;
             t.id = children[i];
             t.overrideRedirect = a.override_redirect;
-            const Window client = a.override_redirect ? children[i] : ClientOf(children[i]);
+            bool managed = false;
+            const Window client = a.override_redirect ? children[i] : ClientOf(children[i], &managed);
+            if (manager && !a.override_redirect && !managed) {
+                // Under a window manager only the manager itself can map a top-level window that is
+                // not override-redirect (everyone else's map requests go to it), and every window
+                // it manages carries WM_STATE. One without any is the manager's own: the frame of a
+                // window that its program has already destroyed, which weston takes down a moment
+                // after it reads the destruction. No program's window is in it.
+                continue;
+            }
             XWindowAttributes c;
             Window child;
             if (client != children[i] && XGetWindowAttributes(m_display, client, &c) && c.map_state != IsViewable) {

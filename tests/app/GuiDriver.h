@@ -85,7 +85,8 @@ public:
     bool ok() const { return m_display != nullptr; }
 
     // Mapped children of the root window (under a window manager that frames its windows: the
-    // windows inside the frames, at their places on the screen).
+    // windows inside the frames, at their places on the screen; the manager's own frames that hold
+    // no program's window, such as the frame of a window just destroyed, are left out).
     std::vector<TopLevel> MappedTopLevels();
     // The mapped top-level with this title, if any.
     bool FindByTitle(const std::string& title, TopLevel* out);
@@ -129,7 +130,7 @@ public:
 
 private:
     std::string Title(unsigned long window);
-    unsigned long ClientOf(unsigned long topLevel);
+    unsigned long ClientOf(unsigned long topLevel, bool* managed = nullptr);
     _XDisplay* m_display = nullptr;
     std::vector<std::string> m_mapped;
 };

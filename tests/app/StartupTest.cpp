@@ -10,6 +10,7 @@
 
 #include "support/OutputCapture.h"
 #include "support/SettingsFolder.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -119,9 +120,18 @@ public:
             Record("exit " + std::to_string(status));
             if (withDisplay) {
                 for (const std::string& title : test::X().MappedSinceStart()) Record("mapped " + title);
-                for (const test::TopLevel& t : test::X().MappedTopLevels()) {
-                    if (!t.overrideRedirect) Record("still mapped " + t.title);
-                }
+                // The program's windows are destroyed on its way out, but the server handles those
+                // requests in its own time: wait until it shows none of them, read after a round
+                // trip. Whatever is still there after the bound is left on screen.
+                const auto programWindows = [] {
+                    std::vector<test::TopLevel> shown;
+                    for (const test::TopLevel& t : test::X().MappedTopLevels()) {
+                        if (!t.overrideRedirect) shown.push_back(t);
+                    }
+                    return shown;
+                };
+                test::WaitFor([&] { return programWindows().empty(); }, std::chrono::seconds(30));
+                for (const test::TopLevel& t : programWindows()) Record("still mapped " + t.title);
             }
             capture.reset();
             Record("stderr " + test::ReadWholeFile(errors));
