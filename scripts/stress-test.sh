@@ -1,19 +1,43 @@
 #!/usr/bin/env bash
 # Runs the README's test command (scripts/test.sh) N times in a row while two CPU-bound processes run
 # beside it, started and stopped by this script, and reports each run's result and wall time.
-# With --idle-first, one run on the idle machine comes first, for comparison.
-# Usage: scripts/stress-test.sh N [--idle-first]
-# Each run's whole output is kept in stress-logs/run-K.log (and idle.log).
+# With --idle-first, one run on the idle machine comes first, for comparison. With --lane NAME, each
+# run is only that lane of the test command (scripts/test.sh --lane NAME: plain, wayland or asan) on
+# its tree, which that command builds first where it is not built yet.
+# Usage: scripts/stress-test.sh N [--idle-first] [--lane NAME]
+# Each run's whole output is kept in stress-logs/run-K.log (and run-idle.log; with --lane, the
+# lane's name instead of run).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-runs=${1:-}
-if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: $0 N [--idle-first]" >&2
+usage() {
+  echo "usage: $0 N [--idle-first] [--lane plain|wayland|asan]" >&2
   exit 2
-fi
+}
+runs=${1:-}
+[[ "$runs" =~ ^[1-9][0-9]*$ ]] || usage
+shift
 idle_first=0
-[[ "${2:-}" == "--idle-first" ]] && idle_first=1
+lane=""
+while (($# > 0)); do
+  case "$1" in
+    --idle-first) idle_first=1 ;;
+    --lane)
+      [[ $# -ge 2 ]] || usage
+      lane=$2
+      shift
+      ;;
+    *) usage ;;
+  esac
+  shift
+done
+command=(scripts/test.sh)
+prefix=run
+if [[ -n "$lane" ]]; then
+  [[ "$lane" =~ ^(plain|wayland|asan)$ ]] || usage
+  command=(scripts/test.sh --lane "$lane")
+  prefix=$lane
+fi
 
 logs=stress-logs
 mkdir -p "$logs"
@@ -31,7 +55,7 @@ trap stop_burners EXIT
 one_run() {
   local label=$1 log=$2 start end status
   start=$(date +%s.%N)
-  scripts/test.sh > "$log" 2>&1
+  "${command[@]}" > "$log" 2>&1
   status=$?
   end=$(date +%s.%N)
   local seconds
@@ -47,7 +71,7 @@ one_run() {
 
 failed=0
 if ((idle_first)); then
-  one_run "idle run" "$logs/idle.log" || failed=$((failed + 1))
+  one_run "idle run" "$logs/$prefix-idle.log" || failed=$((failed + 1))
 fi
 
 # Two busy loops, one per core of the smallest machine we test on: each keeps one CPU at 100 %.
@@ -57,7 +81,7 @@ for _ in 1 2; do
 done
 echo "loaded: two CPU-bound processes running (pids ${burners[*]})"
 for ((k = 1; k <= runs; k++)); do
-  one_run "loaded run $k of $runs" "$logs/run-$k.log" || failed=$((failed + 1))
+  one_run "loaded run $k of $runs" "$logs/$prefix-$k.log" || failed=$((failed + 1))
 done
 stop_burners
 
