@@ -5,7 +5,6 @@
 #include "check/CheckReportFormat.h"
 #include "check/GatherCheckFacts.h"
 #include "check/GlProbe.h"
-#include "platform/XScreenMode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,7 +86,7 @@ void BM_GatherAndFormat(benchmark::State& state) {
     const zentra::check::GlProbeFacts gl;
     for (auto _ : state) {
         zentra::check::CheckSources sources;
-        sources.screenMode = zentra::platform::ReadXScreenMode();
+        sources.screenMode = zentra::check::ReadVideoMode();
         std::string report = zentra::check::FormatCheckReport(zentra::check::GatherCheckFacts(sources, -1, gl));
         benchmark::DoNotOptimize(report.data());
     }

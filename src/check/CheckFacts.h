@@ -3,6 +3,7 @@
 #include "check/GlProbe.h"
 #include "check/GraphicsDevices.h"
 #include "platform/DmiInfo.h"
+#include "platform/MonitorInfo.h"
 
 #include <cstdint>
 #include <optional>
@@ -43,13 +44,17 @@ struct CheckFacts {
     std::vector<GraphicsDevice> gpus;
     bool pciListed = false;  // the PCI devices could be listed at all
 
-    // The X screen, when a display is open: size in pixels, depth in bits, and whether a
-    // compositing manager runs.
+    // The X screen, when a display is open: the size in pixels of the monitor the report names
+    // (the primary one; the screen's when RandR lists none), depth in bits, whether a compositing
+    // manager runs, the X screen's own size (it spans every monitor) and the monitors.
     struct Screen {
         int width = 0;
         int height = 0;
         int depth = 0;
         bool composition = false;
+        int screenWidth = 0;
+        int screenHeight = 0;
+        std::vector<platform::MonitorInfo> monitors;
     };
     std::optional<Screen> screen;
 

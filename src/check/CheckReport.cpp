@@ -5,6 +5,7 @@
 #include "check/GatherCheckFacts.h"
 #include "check/GlProbe.h"
 #include "check/GlProbeChild.h"
+#include "check/MonitorChoice.h"
 #include "platform/DebugOutput.h"
 #include "platform/XScreenMode.h"
 
@@ -22,8 +23,8 @@ bool GatherThisMachineFacts(CheckFacts& facts) {
     CheckSources sources = ThisMachineSources();
     const std::optional<platform::XScreenFacts> screen = platform::ReadXScreenFacts();
     if (screen) {
-        sources.screenMode = platform::FormatScreenMode(screen->width, screen->height, screen->depth);
-        sources.screen = CheckFacts::Screen{screen->width, screen->height, screen->depth, screen->compositing};
+        sources.screen = ScreenFigures(*screen);
+        sources.screenMode = VideoModeText(*sources.screen);
     }
     facts = GatherSystemFacts(sources, pixelFormatIndex);
     const GlProbeFacts gl = FinishGlProbeHelper(probe);
@@ -34,6 +35,14 @@ bool GatherThisMachineFacts(CheckFacts& facts) {
     }
     AddGlFacts(facts, sources, gl);
     return true;
+}
+
+std::optional<std::string> ReadVideoMode() {
+    const std::optional<platform::XScreenFacts> screen = platform::ReadXScreenFacts();
+    if (!screen) {
+        return std::nullopt;
+    }
+    return VideoModeText(ScreenFigures(*screen));
 }
 
 int BuildCheckReport(std::string& report) {

@@ -2,6 +2,7 @@
 
 #include "check/CheckFacts.h"
 
+#include <optional>
 #include <string>
 
 namespace zentra::check {
@@ -17,5 +18,9 @@ int BuildCheckReport(std::string& report);
 // Without an X display the probe uses EGL and the facts have no screen. False when the probe and
 // this process disagree on the display (one could open it, the other not).
 bool GatherThisMachineFacts(CheckFacts& facts);
+
+// The video mode the report names for the display named by DISPLAY (the primary monitor's), read
+// over a short-lived connection; nothing when no display can be opened.
+std::optional<std::string> ReadVideoMode();
 
 }  // namespace zentra::check

@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
+
 namespace zentra::check {
 namespace {
 
@@ -126,10 +129,25 @@ std::string FormatCheckReportJson(const CheckFacts& facts, std::string_view vers
 
     if (facts.screen) {
         const int bits = facts.screen->depth < 0 ? 0 : (facts.screen->depth > 63 ? 63 : facts.screen->depth);
+        Json monitors = Json::array();
+        for (const platform::MonitorInfo& m : facts.screen->monitors) {
+            // Hundredths of a hertz are as much as a mode's timings say.
+            monitors.push_back(Json{{"name", Clean(m.name)},
+                                    {"x", m.x},
+                                    {"y", m.y},
+                                    {"width", m.width},
+                                    {"height", m.height},
+                                    {"refresh_hz", m.refreshHz ? Json(std::round(*m.refreshHz * 100.0) / 100.0)
+                                                               : Json(nullptr)},
+                                    {"primary", m.primary}});
+        }
         json["display"] = Json{{"width", facts.screen->width},
                                {"height", facts.screen->height},
                                {"colors", std::uint64_t{1} << bits},
-                               {"composition", facts.screen->composition}};
+                               {"composition", facts.screen->composition},
+                               {"screen_width", facts.screen->screenWidth},
+                               {"screen_height", facts.screen->screenHeight},
+                               {"monitors", monitors}};
     } else {
         json["display"] = nullptr;
     }

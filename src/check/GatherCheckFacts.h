@@ -12,8 +12,8 @@ namespace zentra::check {
 struct CheckSources {
     std::string root = "/";  // every file (/proc, /sys, /etc, /usr/lib) is read below this directory
     std::string pciIdsPath;  // the PCI id database; empty: libpci's own
-    std::optional<std::string> screenMode;  // the X screen's mode, when a display is open
-    std::optional<CheckFacts::Screen> screen;  // the same screen's figures
+    std::optional<std::string> screenMode;  // the reported monitor's mode, when a display is open
+    std::optional<CheckFacts::Screen> screen;  // the same screen's figures and monitors
 };
 
 // Gathers every fact of the report on this Linux system (the GL facts come from the caller's

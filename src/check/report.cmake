@@ -9,6 +9,7 @@ set(ZC_CHECK_REPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/HardwareInventory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinuxOsNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MemoryFigures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MonitorChoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowsVersion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WmiSection.cpp)
 

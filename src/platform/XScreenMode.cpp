@@ -2,6 +2,7 @@
 
 #include "platform/X11Composition.h"
 #include "platform/X11DisplayOpen.h"
+#include "platform/X11Monitors.h"
 
 #include <X11/Xlib.h>
 
@@ -27,20 +28,9 @@ std::optional<XScreenFacts> ReadXScreenFacts() {
     facts.height = DisplayHeight(display, screen);
     facts.depth = DefaultDepth(display, screen);
     facts.compositing = CompositingManagerRunning(display, screen);
+    facts.monitors = ReadX11Monitors(display);
     XCloseDisplay(display);
     return facts;
-}
-
-std::optional<std::string> ReadXScreenMode() {
-    Display* display = OpenX11Display();
-    if (display == nullptr) {
-        return std::nullopt;
-    }
-    const int screen = DefaultScreen(display);
-    std::string mode = FormatScreenMode(DisplayWidth(display, screen), DisplayHeight(display, screen),
-                                        DefaultDepth(display, screen));
-    XCloseDisplay(display);
-    return mode;
 }
 
 }  // namespace zentra::platform

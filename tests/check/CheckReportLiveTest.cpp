@@ -88,8 +88,17 @@ TEST(CheckReportLive, ScreenModeOfTheVirtualDisplay) {
     const int screen = DefaultScreen(display);
     const std::string expected = platform::FormatScreenMode(DisplayWidth(display, screen),
                                                             DisplayHeight(display, screen), DefaultDepth(display, screen));
+    const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
     XCloseDisplay(display);
-    EXPECT_EQ(platform::ReadXScreenMode(), expected);
+    // The virtual display has one monitor, which covers its screen: the mode is the screen's.
+    EXPECT_EQ(ReadVideoMode(), expected);
+    const std::optional<platform::XScreenFacts> facts = platform::ReadXScreenFacts();
+    ASSERT_TRUE(facts.has_value());
+    ASSERT_EQ(facts->monitors.size(), 1u);
+    EXPECT_EQ(facts->monitors[0].x, 0);
+    EXPECT_EQ(facts->monitors[0].y, 0);
+    EXPECT_EQ(facts->monitors[0].width, width);
+    EXPECT_EQ(facts->monitors[0].height, height);
     EXPECT_EQ(platform::FormatScreenMode(1920, 1080, 32), "1920 x 1080 x 4294967296 colors");
     EXPECT_EQ(platform::FormatScreenMode(1280, 1024, 24), "1280 x 1024 x 16777216 colors");
 }
@@ -104,7 +113,7 @@ TEST(CheckReportLive, ReportNamesTheDisplaysOpenGl) {
     EXPECT_NE(report.find("\r\nGL レンダラー:   | " + direct.renderer + "\r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("\r\nGL バージョン:   | " + direct.version + "\r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("\r\nOpenGL バージョン: "), std::string::npos);
-    const std::optional<std::string> mode = platform::ReadXScreenMode();
+    const std::optional<std::string> mode = ReadVideoMode();
     ASSERT_TRUE(mode.has_value()) << "the display's screen mode could not be read";
     EXPECT_NE(report.find("ビデオモード:    | " + *mode), std::string::npos) << report;
     EXPECT_NE(report.find("\r\nOS バージョン:     [△] 未検証のOSです。"), std::string::npos);

@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -464,6 +465,88 @@ TEST(ReportWithoutOpenGl, SaysWhy) {
         EXPECT_TRUE(parsed["opengl"].is_null());
         EXPECT_EQ(parsed["opengl_missing_code"], c.code);
         EXPECT_EQ("OpenGL情報なし:  | " + parsed["opengl_missing_reason"].get<std::string>(), c.line);
+    }
+}
+
+// A desktop with two monitors side by side: the X screen spans both, and the report names the mode
+// of the primary monitor (else the first), never the screen's. The monitors are made on an X
+// server of the test's own through RandR, as a user's `setmonitor` would.
+TEST(ReportOnTwoMonitors, NamesThePrimaryMonitorsMode) {
+    struct Made {
+        const char* name;
+        int x, width, height;
+        bool primary;
+    };
+    const struct {
+        const char* what;
+        std::vector<Made> monitors;
+        const char* mode;
+    } cases[] = {
+        {"the second one primary", {{"DP-1", 0, 2560, 1440, false}, {"HDMI-1", 2560, 1920, 1080, true}},
+         "1920 x 1080 x 16777216 colors"},
+        {"none primary: the first", {{"DP-1", 0, 2560, 1440, false}, {"HDMI-1", 2560, 1920, 1080, false}},
+         "2560 x 1440 x 16777216 colors"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrivateXServer server("4480x1440x24");
+        ASSERT_TRUE(server.ok());
+        Display* display = XOpenDisplay(server.display().c_str());
+        ASSERT_NE(display, nullptr);
+        for (const Made& m : c.monitors) {
+            XRRMonitorInfo* info = XRRAllocateMonitor(display, 0);
+            ASSERT_NE(info, nullptr);
+            info->name = XInternAtom(display, m.name, False);
+            info->primary = m.primary;
+            info->x = m.x;
+            info->y = 0;
+            info->width = m.width;
+            info->height = m.height;
+            info->mwidth = m.width / 4;  // millimetres, as a 100 dpi monitor's
+            info->mheight = m.height / 4;
+            XRRSetMonitor(display, DefaultRootWindow(display), info);
+            XRRFreeMonitors(info);
+        }
+        XSync(display, False);
+
+        ScratchFolder scratch;
+        const std::vector<std::pair<std::string, std::string>> env = {
+            {"DISPLAY", server.display()},
+            {"XDG_CONFIG_HOME", scratch.path() + "/config"},
+        };
+        const ProgramRun text = RunProgram(ZC_PROGRAM, {"--report"}, env, 120);
+        ASSERT_FALSE(text.timedOut);
+        EXPECT_EQ(text.exitStatus, 0) << text.err;
+        EXPECT_NE(text.out.find(std::string("\nビデオモード:    | ") + c.mode + "\n"), std::string::npos) << text.out;
+        EXPECT_EQ(text.out.find("4480 x"), std::string::npos) << text.out;
+
+        const ProgramRun json = RunProgram(ZC_PROGRAM, {"--report", "--json"}, env, 120);
+        ASSERT_FALSE(json.timedOut);
+        Json parsed;
+        ASSERT_NO_THROW(parsed = Json::parse(json.out)) << json.out;
+        const Json& d = parsed["display"];
+        EXPECT_EQ(std::to_string(d["width"].get<int>()) + " x " + std::to_string(d["height"].get<int>()) + " x " +
+                      std::to_string(d["colors"].get<unsigned long long>()) + " colors",
+                  c.mode);
+        EXPECT_EQ(d["screen_width"], 4480);
+        EXPECT_EQ(d["screen_height"], 1440);
+        // Both made monitors, as placed; the server also lists its own output's monitor ("screen"),
+        // which spans the screen.
+        for (const Made& m : c.monitors) {
+            bool found = false;
+            for (const Json& listed : d["monitors"]) {
+                if (listed["name"] != m.name) continue;
+                found = true;
+                EXPECT_EQ(listed["x"], m.x);
+                EXPECT_EQ(listed["y"], 0);
+                EXPECT_EQ(listed["width"], m.width);
+                EXPECT_EQ(listed["height"], m.height);
+                EXPECT_EQ(listed["primary"], m.primary);
+                EXPECT_TRUE(listed["refresh_hz"].is_null());  // a monitor without an output has no mode
+            }
+            EXPECT_TRUE(found) << m.name << " not listed: " << d.dump();
+        }
+        XCloseDisplay(display);
     }
 }
 

@@ -9,10 +9,12 @@ target_compile_options(zc_gl_driver_persona PRIVATE -fno-sanitize=all)
 target_link_options(zc_gl_driver_persona PRIVATE -fno-sanitize=all)
 
 find_package(nlohmann_json 3 REQUIRED)
+# Monitors made on a private X server for the two-monitor report.
+pkg_check_modules(ZC_TEST_XRANDR REQUIRED IMPORTED_TARGET xrandr)
 # The report reads whether a compositing manager runs: not beside the tests that take that selection.
 zc_add_test(report_machine_tests
   SOURCES ReportMachinesTest.cpp ${PROJECT_SOURCE_DIR}/tests/faults/FaultTestSupport.cpp
-  LIBS nlohmann_json::nlohmann_json zentra_test_support X11::X11
+  LIBS nlohmann_json::nlohmann_json zentra_test_support X11::X11 PkgConfig::ZC_TEST_XRANDR
   PROPERTIES RESOURCE_LOCK zc_x11_compositing_selection TIMEOUT 300)
 target_compile_definitions(report_machine_tests PRIVATE
   ZC_PERSONA_LIBRARY="$<TARGET_FILE:zc_gl_driver_persona>"

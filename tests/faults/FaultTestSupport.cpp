@@ -118,7 +118,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     return FinishProgram(pid, folder.path(), seconds, start);
 }
 
-PrivateXServer::PrivateXServer() {
+PrivateXServer::PrivateXServer(const std::string& screen) {
     int ready[2];
     if (pipe(ready) != 0) return;
     const pid_t pid = fork();
@@ -127,7 +127,7 @@ PrivateXServer::PrivateXServer() {
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, 2);
         dup2(ready[1], 4);
-        execlp("Xvfb", "Xvfb", "-displayfd", "4", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+        execlp("Xvfb", "Xvfb", "-displayfd", "4", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
                "+extension", "GLX", static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -42,9 +42,10 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 double Now();
 
 // An Xvfb of the test's own (display number chosen by the server), stopped on Stop or at the end.
+// `screen` is Xvfb's WxHxD of its one screen.
 class PrivateXServer {
 public:
-    PrivateXServer();
+    explicit PrivateXServer(const std::string& screen = "1024x768x24");
     ~PrivateXServer();
     bool ok() const { return m_pid > 0 && !m_display.empty(); }
     const std::string& display() const { return m_display; }  // ":N"
