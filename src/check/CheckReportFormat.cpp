@@ -98,8 +98,9 @@ std::string Number(int value) { return std::to_string(value); }
 std::string Number(unsigned value) { return std::to_string(value); }
 std::string Number(std::uint64_t value) { return std::to_string(value); }
 
-// Report texts are UTF-8; a driver or firmware string with broken bytes must not spoil the text.
-std::string Clean(std::string_view text) { return platform::ToValidUtf8(text); }
+// Report texts are UTF-8 in rows of their own; a driver or firmware string with broken bytes or
+// control characters must neither spoil the text nor add or overwrite a row.
+std::string Clean(std::string_view text) { return platform::ToDisplayText(text); }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -231,7 +232,7 @@ std::string OsMark(const CheckFacts& facts) {
 std::string FormatProcessorText(const std::optional<std::string>& name, std::optional<int> megahertz) {
     std::string text;
     if (name) {
-        text = FillFormat(kProcessorName, {*name});
+        text = FillFormat(kProcessorName, {Clean(*name)});
     }
     if (megahertz) {
         if (!text.empty()) {
@@ -412,7 +413,7 @@ std::string FormatCheckReport(const CheckFacts& facts) {
         report += kSeparator;
         report += kProcessorHeading;
         report += kSeparator;
-        report += Clean(facts.processorText);
+        report += facts.processorText;  // its rows, each value made fit for display already
         if (facts.processorCount > 0) {
             report += FillFormat(kProcessorCount, {Number(facts.processorCount)});
         }

@@ -79,7 +79,7 @@ int FormatWmiSection(int kind, const std::vector<WmiObject>& objects, std::strin
                 if (value == nullptr) {
                     continue;
                 }
-                text = FillFormat(line->format, {platform::ToValidUtf8(*value)});
+                text = FillFormat(line->format, {platform::ToDisplayText(*value)});
             } else {
                 const auto* value = std::get_if<std::uint64_t>(&property.value);
                 if (value == nullptr) {

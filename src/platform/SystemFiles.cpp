@@ -182,4 +182,26 @@ std::string ToValidUtf8(std::string_view text) {
     return out;
 }
 
+std::string ToDisplayText(std::string_view text) {
+    static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+    const std::string valid = ToValidUtf8(text);
+    std::string out;
+    out.reserve(valid.size());
+    for (std::size_t i = 0; i < valid.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(valid[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += kReplacement;
+            continue;
+        }
+        // U+0080 to U+009F (C1 controls: CSI, OSC and the like) are C2 80 to C2 9F in UTF-8.
+        if (byte == 0xC2 && i + 1 < valid.size() && static_cast<unsigned char>(valid[i + 1]) <= 0x9F) {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        out += valid[i];
+    }
+    return out;
+}
+
 }  // namespace zentra::platform

@@ -44,4 +44,10 @@ std::string StripTrailingNewlines(std::string text);
 // forms, surrogates, values above U+10FFFF, cut-off sequences) replaced by U+FFFD.
 std::string ToValidUtf8(std::string_view text);
 
+// A string from outside (driver, firmware, sysfs, procfs, pci.ids, file names) as it may stand in
+// text output and dialogs: valid UTF-8 as above, and every control character (C0, DEL and C1, tab
+// and line breaks included) replaced by U+FFFD, so that no such string can start a row of its own,
+// move a terminal's cursor or set its title. JSON output takes ToValidUtf8 and escapes on its own.
+std::string ToDisplayText(std::string_view text);
+
 }  // namespace zentra::platform

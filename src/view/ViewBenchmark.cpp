@@ -98,7 +98,8 @@ std::string PictureText(const BenchResult& r) {
             return "differs from the software rasterizer: matches on " + Fixed(r.pictureMatchPercent, 1) +
                    " % of pixels; differing: " + r.pictureDifferences;
         case BenchResult::Picture::kSameRasterizer:
-            return "not compared: the driver under test is itself Mesa's software rasterizer (" + r.pictureReference +
+            return "not compared: the driver under test is itself Mesa's software rasterizer (" +
+                   platform::ToDisplayText(r.pictureReference) +
                    ") and no second one is available";
         case BenchResult::Picture::kNotDrawn:
             return "not compared: " + r.pictureNote;
@@ -119,10 +120,10 @@ std::string BenchWarning(const BenchResult& result) {
     if (!check::DisplayDeviceUnused(result.softwareRasterizer, static_cast<std::size_t>(result.pciDisplayDevices))) {
         return std::string();
     }
-    std::string text = "warning: OpenGL is drawn by a software rasterizer (" + result.renderer +
+    std::string text = "warning: OpenGL is drawn by a software rasterizer (" + platform::ToDisplayText(result.renderer) +
                        ") although a PCI display device is present";
     if (!result.pciDisplayName.empty()) {
-        text += " (" + result.pciDisplayName + ")";
+        text += " (" + platform::ToDisplayText(result.pciDisplayName) + ")";
     }
     return text + "; its driver is not in use";
 }
@@ -141,7 +142,8 @@ std::string FormatBenchText(const BenchResult& r) {
     text += "frame time (ms): mean " + Fixed(r.steady.meanMs, 3) + ", median " + Fixed(r.steady.medianMs, 3) +
             ", p95 " + Fixed(r.steady.p95Ms, 3) + ", p99 " + Fixed(r.steady.p99Ms, 3) + "\n";
     text += "fps (from mean): " + Fixed(r.steady.fpsFromMean, 1) + "\n";
-    text += "renderer: " + r.renderer + "\n";
+    // The driver's and the system's strings on rows of their own, without control characters.
+    text += "renderer: " + platform::ToDisplayText(r.renderer) + "\n";
     text += std::string("software rasterizer: ") + (r.softwareRasterizer ? "yes" : "no") + "\n";
     const std::string warning = BenchWarning(r);
     if (!warning.empty()) {
@@ -151,11 +153,11 @@ std::string FormatBenchText(const BenchResult& r) {
         text += "picture: " + PictureText(r) + "\n";
     }
     if (r.picture == BenchResult::Picture::kCompared) {
-        text += "picture reference: " + r.pictureReference + ", drawn and compared in " + std::to_string(r.pictureMs) +
-                " ms\n";
+        text += "picture reference: " + platform::ToDisplayText(r.pictureReference) + ", drawn and compared in " +
+                std::to_string(r.pictureMs) + " ms\n";
     }
     if (!r.Presented()) {
-        text += "presented: no (no display: drawn off screen through EGL on " + r.eglDevice +
+        text += "presented: no (no display: drawn off screen through EGL on " + platform::ToDisplayText(r.eglDevice) +
                 "; each frame ends with glFinish instead of a swap)\n";
     }
     return text;

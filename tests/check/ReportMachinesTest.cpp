@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,9 +109,12 @@ struct Result {
     ProgramRun text, json;
 };
 
-Result RunReport(const Machine& m, const ScratchFolder& scratch) {
+// `adjust` may change the machine's tree before the program reads it.
+Result RunReport(const Machine& m, const ScratchFolder& scratch,
+                 const std::function<void(const fs::path&)>& adjust = {}) {
     const fs::path root = fs::path(scratch.path()) / m.name;
     BuildTree(m, root);
+    if (adjust) adjust(root);
     std::vector<std::pair<std::string, std::string>> env = {
         {"ZENTRA_CHECKER_TEST_SYSROOT", root.string()},
         {"XDG_CONFIG_HOME", scratch.path() + "/config"},  // default settings
@@ -311,6 +315,51 @@ TEST_F(ReportMachines, NvidiaProprietaryDriver) {
     e.gpus = {{kNvidia4090, 0x10de, 0x2684, std::string("nvidia 535.54.03"), 24576, true}};
     e.clockMHz = 4600;
     Check(m, e, "NVIDIA Corporation");
+}
+
+// Strings that the driver, the firmware and the kernel give the report may hold line breaks and
+// terminal controls: in the text each stays on its own row, adds none and leaves the terminal
+// alone; the JSON carries them as they were (escaped).
+TEST_F(ReportMachines, HostileStringsStayOnTheirRows) {
+    const std::string version = "4.6 Line1\nINJECTED:        | forged\r\n\x1b]0;title\x07\x1b[31m";
+    const std::string renderer = "Radeon\x1b[2J\x9b" "31m\xc2\x9b" "31m";
+    const Machine m{"hostile", {{"0000:03:00.0", 0x1002, 0x67df, "amdgpu", "", 8589934592ull}}, kIds, "",
+                    {"AMD", renderer, version, "1002:67df:8000", ""}};
+    ScratchFolder scratch;
+    const Result r = RunReport(m, scratch, [](const fs::path& root) {
+        WriteFile(root / "sys/class/dmi/id/board_name", "PRIME\r\nINJECTED:        | board\n");
+        std::ifstream in(root / "proc/cpuinfo");
+        std::string cpuinfo((std::istreambuf_iterator<char>(in)), {});
+        const std::string from = "Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz";
+        cpuinfo.replace(cpuinfo.find(from), from.size(), "Core\x1b]2;cpu\x07 @ 3.20GHz");
+        WriteFile(root / "proc/cpuinfo", cpuinfo);
+    });
+    ASSERT_FALSE(r.text.timedOut);
+    EXPECT_EQ(r.text.exitStatus, 0) << r.text.err;
+    const std::string& out = r.text.out;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7f)) << "control " << int(c) << " at " << i << "\n" << out;
+        EXPECT_FALSE(c == 0xc2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) <= 0x9f)
+            << "C1 control at " << i;
+    }
+    EXPECT_EQ(out.find("\nINJECTED"), std::string::npos) << out;
+    const std::string kR = "\xef\xbf\xbd";
+    EXPECT_NE(out.find("\nGL バージョン:   | 4.6 Line1" + kR + "INJECTED:        | forged" + kR + kR + kR + "]0;title" +
+                       kR + kR + "[31m\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\nGL レンダラー:   | Radeon" + kR + "[2J" + kR + "31m" + kR + "31m\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n製品名:          | PRIME" + kR + kR + "INJECTED:        | board\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n名称:            |        Core" + kR + "]2;cpu" + kR + " @ 3.20GHz\n"), std::string::npos) << out;
+
+    ASSERT_FALSE(r.json.timedOut);
+    EXPECT_EQ(r.json.exitStatus, 0) << r.json.err;
+    Json json;
+    ASSERT_NO_THROW(json = Json::parse(r.json.out)) << r.json.out;
+    EXPECT_EQ(json["opengl"]["version"], version);
+    EXPECT_EQ(json["opengl"]["renderer"], "Radeon\x1b[2J" + kR + "31m\xc2\x9b" "31m");
+    EXPECT_EQ(json["board"]["product"], "PRIME\r\nINJECTED:        | board");
 }
 
 TEST_F(ReportMachines, AmdOnRadeonsi) {

@@ -64,6 +64,27 @@ TEST(SystemFiles, ToValidUtf8) {
     }
 }
 
+// What may stand in text output: a hostile driver string keeps to its row and leaves the terminal
+// alone; printable text, Japanese included, is untouched.
+TEST(SystemFiles, ToDisplayText) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"NVIDIA GeForce RTX 4090/PCIe/SSE2", "NVIDIA GeForce RTX 4090/PCIe/SSE2"},
+        {"日本語 ÄÖ 😀 ~", "日本語 ÄÖ 😀 ~"},
+        {"4.6 Line1\nINJECTED:        | forged\r\n", "4.6 Line1" + kR + "INJECTED:        | forged" + kR + kR},
+        {"\x1b]0;title\x07\x1b[31mred", kR + "]0;title" + kR + kR + "[31mred"},  // OSC title, SGR colour
+        {"tab\there", "tab" + kR + "here"},
+        {std::string("nul\0inside", 10), "nul" + kR + "inside"},
+        {"del\x7f", "del" + kR},
+        {"\xc2\x9b" "31m C1 CSI, \xc2\x9d OSC, \xc2\x85 NEL", kR + "31m C1 CSI, " + kR + " OSC, " + kR + " NEL"},
+        {"\xc2\xa0no-break space and \xc2\xa9 stay", "\xc2\xa0no-break space and \xc2\xa9 stay"},
+        {"broken \xff and \x1b", "broken " + kR + " and " + kR},
+        {"", ""},
+    };
+    for (const auto& [input, expected] : cases) {
+        EXPECT_EQ(ToDisplayText(input), expected) << input;
+    }
+}
+
 TEST(SystemFiles, UnderRootAndStripping) {
     EXPECT_EQ(UnderRoot("/", "/proc/meminfo"), "/proc/meminfo");
     EXPECT_EQ(UnderRoot("/tmp/tree/", "/proc/meminfo"), "/tmp/tree/proc/meminfo");

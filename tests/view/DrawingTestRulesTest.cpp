@@ -132,6 +132,24 @@ TEST(DrawingTestRulesTest, BenchReportTextJsonAndWarning) {
             << json;
         EXPECT_EQ(json.find("\"warning\":null") == std::string::npos, c.warned) << json;
     }
+    // A driver's or a board's name with line breaks and terminal controls stays on its own row in
+    // the text; the JSON carries it escaped.
+    r.renderer = "llvmpipe\nINJECTED: forged\x1b]0;title\x07";
+    r.pciDisplayName = "Board\r\nwarning: forged";
+    r.pciDisplayDevices = 1;
+    const std::string text = FormatBenchText(r);
+    for (const char c : text) {
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+    }
+    EXPECT_EQ(text.find("\nINJECTED"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\nwarning: forged"), std::string::npos) << text;
+    EXPECT_NE(text.find("renderer: llvmpipe\xef\xbf\xbdINJECTED: forged\xef\xbf\xbd]0;title\xef\xbf\xbd\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(FormatBenchJson(r).find("\"renderer\":\"llvmpipe\\u000aINJECTED: forged\\u001b]0;title\\u0007\""),
+              std::string::npos)
+        << FormatBenchJson(r);
+
     // Nothing was drawn: no figures of the first frame.
     r.firstFrameMs = -1;
     EXPECT_EQ(FormatBenchJson(r).substr(0, 48), "{\"first_frame_ms\":null,\"spf\":null,\"fps\":null,\"se");
