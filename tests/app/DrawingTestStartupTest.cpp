@@ -7,7 +7,6 @@
 
 #include "support/SettingsFolder.h"
 #include "support/WaitFor.h"
-#include "view/CDlgResult.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +67,11 @@ public:
             close(fd);
             int status = 0;
             {
+                // The dialogs before the frame are answered here; the drawing test's result
+                // dialog, which comes wherever the test has got after ten seconds, is answered by
+                // the test's simulated user, the one who also chooses the exit command: two
+                // typists would take the keyboard focus from each other.
                 test::DialogScript script(std::move(scripts));
-                // On a loaded machine the drawing test's ten seconds may be up before the test
-                // has chosen the exit command: its result dialog is then answered with Esc (a new
-                // drawing test), wherever it comes.
-                script.AnswerWhenever([](wxDialog* d) { return dynamic_cast<CDlgResult*>(d) != nullptr; },
-                                      {test::WaitMapped(), test::TypeKey("Escape")});
                 std::string name = "zentra-checker";
                 std::string argument = file;
                 char* argv[] = {name.data(), argument.data(), nullptr};
@@ -100,6 +98,66 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
+    // A window of the program other than the frame (the drawing test's result dialog), if one is
+    // on the screen.
+    static bool ProgramDialog(test::XSession& x, const test::TopLevel& frame, pid_t pid, test::TopLevel* dialog) {
+        for (const test::TopLevel& t : x.MappedTopLevels()) {
+            if (!t.overrideRedirect && t.id != frame.id && x.ProcessOf(t) == pid) {
+                *dialog = t;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Chooses the exit command of the frame's menu as a user would, answering the drawing test's
+    // result dialog with Esc whenever it is on the screen, until the program has ended; its exit
+    // status then, or -1 when it had to be killed after the bound.
+    static int ExitFromTheMenu(test::XSession& x, const test::TopLevel& frame, pid_t pid) {
+        int status = 0;
+        bool ended = false;
+        const auto programEnded = [&] {
+            ended = ended || waitpid(pid, &status, WNOHANG) == pid;
+            return ended;
+        };
+        const auto dialogShown = [&](test::TopLevel* dialog) { return ProgramDialog(x, frame, pid, dialog); };
+        const auto frameShown = [&] {
+            for (const test::TopLevel& t : x.MappedTopLevels()) {
+                if (t.id == frame.id) return true;
+            }
+            return false;
+        };
+        WaitFor([&] {
+            test::TopLevel dialog;
+            if (programEnded()) return true;
+            if (dialogShown(&dialog)) {
+                x.Raise(dialog);
+                x.Focus(dialog);
+                if (WaitFor([&] { return programEnded() || x.HasFocus(dialog); }, 10) && !ended) x.Key("Escape");
+                WaitFor([&] {
+                    test::TopLevel still;
+                    return programEnded() || !dialogShown(&still) || still.id != dialog.id;
+                }, 10);
+            } else if (!frameShown()) {
+                // The exit command was chosen and the program is on its way out.
+                WaitFor(programEnded, 10);
+            } else {
+                // A dialog that opens meanwhile takes the keys: the menu then does not open, or
+                // the program does not end, and the loop comes round to the dialog.
+                if (x.ChooseMenuItem(frame, "f", "x", programEnded, std::chrono::seconds(10))) {
+                    WaitFor(programEnded, 10);
+                }
+            }
+            return programEnded();
+        }, 120);
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
     std::string Errors() const {
         std::ifstream in(root_ + "/stderr.txt");
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -114,10 +172,13 @@ TEST_F(DrawingTestStartupTest, DrawingTestOpensTheFrameAndItsExitCommandEndsTheP
         bool greeting;
         const char* screenshot;  // kept under docs/ (debug mode: the tool bar is shown)
         const char* file;        // named on the command line: opened as the (empty) document
+        bool afterResult;        // the user waits for the drawing test's result dialog first
     } cases[] = {
-        {"debug mode", "[APP]\nDebugMode=1\n", false, "drawing-test-window.png", nullptr},
-        {"normal mode", "[APP]\nDebugMode=0\n", true, nullptr, nullptr},
-        {"normal mode, a file on the command line", "[APP]\nDebugMode=0\n", true, nullptr, "model.stl"},
+        {"debug mode", "[APP]\nDebugMode=1\n", false, "drawing-test-window.png", nullptr, false},
+        {"normal mode", "[APP]\nDebugMode=0\n", true, nullptr, nullptr, false},
+        {"normal mode, a file on the command line", "[APP]\nDebugMode=0\n", true, nullptr, "model.stl", false},
+        {"normal mode, the exit chosen after the drawing test's result", "[APP]\nDebugMode=0\n", true, nullptr,
+         nullptr, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,8 +245,15 @@ TEST_F(DrawingTestStartupTest, DrawingTestOpensTheFrameAndItsExitCommandEndsTheP
         }
 
         // "ﾌｧｲﾙ(&F)" > "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)" from the keyboard: the program ends with status 0.
-        EXPECT_TRUE(x.ChooseMenuItem(frame, "f", "x", [] { return false; }, std::chrono::seconds(60)));
-        EXPECT_EQ(WaitForExit(pid, 30), 0) << Errors();
+        // On a loaded machine the drawing test's ten seconds may be up by now, or run out while
+        // the menu is being chosen: the user answers its result dialog with Esc (a new drawing
+        // test starts) and chooses the exit command again.
+        if (c.afterResult) {
+            test::TopLevel dialog;
+            EXPECT_TRUE(WaitFor([&] { return ProgramDialog(x, frame, pid, &dialog); }, 60))
+                << "no result dialog after the drawing test's ten seconds";
+        }
+        EXPECT_EQ(ExitFromTheMenu(x, frame, pid), 0) << Errors();
         // The server takes the windows of a program that has ended down once it reads the end of
         // its connection, in its own time.
         EXPECT_TRUE(WaitFor([&] { return !x.FindByTitle(kCaption, nullptr); }, 30))

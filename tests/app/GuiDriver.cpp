@@ -431,6 +431,25 @@ std::string XSession::Identity(const TopLevel& window) {
     return out;
 }
 
+long XSession::ProcessOf(const TopLevel& window) {
+    if (!m_display) return 0;
+    auto* previous = XSetErrorHandler(IgnoreXErrors);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(m_display, static_cast<Window>(window.id), XInternAtom(m_display, "_NET_WM_PID", False), 0, 1,
+                           False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 32 && count == 1) {
+        pid = static_cast<long>(*reinterpret_cast<const unsigned long*>(data));  // Xlib's format 32: longs
+    }
+    if (data) XFree(data);
+    XSync(m_display, False);
+    XSetErrorHandler(previous);
+    return pid;
+}
+
 bool XSession::WindowManagerRuns() {
     // A window manager is the one client that redirects the root window's structure requests.
     XWindowAttributes root;

@@ -100,6 +100,9 @@ public:
     // "class=<name>,<class> icons=<w>x<h>,...": the window's WM_CLASS and the sizes of the
     // pictures of its _NET_WM_ICON, as a window manager or task bar reads them.
     std::string Identity(const TopLevel& window);
+    // The process id a window's program gave it (_NET_WM_PID, which the toolkit sets on every
+    // top-level window it makes), 0 when it has none.
+    long ProcessOf(const TopLevel& window);
     // Whether a window manager runs on the display.
     bool WindowManagerRuns();
     // The override-redirect windows mapped now (menus, tooltips and the toolkit's own helpers).

@@ -120,13 +120,14 @@ public:
             Record("exit " + std::to_string(status));
             if (withDisplay) {
                 for (const std::string& title : test::X().MappedSinceStart()) Record("mapped " + title);
-                // The program's windows are destroyed on its way out, but the server handles those
-                // requests in its own time: wait until it shows none of them, read after a round
-                // trip. Whatever is still there after the bound is left on screen.
+                // The program's windows (this process's: the program ran in it) are destroyed on
+                // its way out, but the server handles those requests in its own time: wait until
+                // it shows none of them, read after a round trip. Whatever is still there after the
+                // bound is left on screen. Other tests' windows on the same display do not count.
                 const auto programWindows = [] {
                     std::vector<test::TopLevel> shown;
                     for (const test::TopLevel& t : test::X().MappedTopLevels()) {
-                        if (!t.overrideRedirect) shown.push_back(t);
+                        if (!t.overrideRedirect && test::X().ProcessOf(t) == getpid()) shown.push_back(t);
                     }
                     return shown;
                 };
