@@ -121,14 +121,19 @@ public:
             return ended;
         };
         const auto dialogShown = [&](test::TopLevel* dialog) { return ProgramDialog(x, frame, pid, dialog); };
-        const auto frameShown = [&] {
+        // The frame as it is now: a window manager may have moved it since it was first seen (weston
+        // places a window after it is mapped), and the keys go where the pointer is put inside it.
+        const auto frameShown = [&](test::TopLevel* now) {
             for (const test::TopLevel& t : x.MappedTopLevels()) {
-                if (t.id == frame.id) return true;
+                if (t.id == frame.id) {
+                    *now = t;
+                    return true;
+                }
             }
             return false;
         };
         WaitFor([&] {
-            test::TopLevel dialog;
+            test::TopLevel dialog, now;
             if (programEnded()) return true;
             if (dialogShown(&dialog)) {
                 x.Raise(dialog);
@@ -138,19 +143,31 @@ public:
                     test::TopLevel still;
                     return programEnded() || !dialogShown(&still) || still.id != dialog.id;
                 }, 10);
-            } else if (!frameShown()) {
+            } else if (!frameShown(&now)) {
                 // The exit command was chosen and the program is on its way out.
                 WaitFor(programEnded, 10);
             } else {
                 // A dialog that opens meanwhile takes the keys: the menu then does not open, or
                 // the program does not end, and the loop comes round to the dialog.
-                if (x.ChooseMenuItem(frame, "f", "x", programEnded, std::chrono::seconds(10))) {
+                if (x.ChooseMenuItem(now, "f", "x", programEnded, std::chrono::seconds(10))) {
                     WaitFor(programEnded, 10);
                 }
             }
             return programEnded();
         }, 120);
         if (!ended) {
+            // What the user saw at the end: the program's windows and where the keyboard was.
+            std::string seen;
+            for (const test::TopLevel& t : x.MappedTopLevels()) {
+                if (t.overrideRedirect || x.ProcessOf(t) != pid) continue;
+                seen += "\n  window \"" + t.title + "\" " + std::to_string(t.width) + "x" + std::to_string(t.height) +
+                        " at " + std::to_string(t.x) + "," + std::to_string(t.y) +
+                        (t.id == frame.id ? " (the frame, first seen at " + std::to_string(frame.x) + "," +
+                                                std::to_string(frame.y) + ")"
+                                          : "") +
+                        (x.HasFocus(t) ? " with the focus" : "");
+            }
+            ADD_FAILURE() << "the program did not end after the exit command" << (seen.empty() ? " (no window)" : seen);
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             return -1;
