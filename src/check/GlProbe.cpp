@@ -12,7 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,6 +82,42 @@ ChildEnd ReapChild(pid_t pid, Clock::time_point deadline) {
     }
 }
 
+// The forked child's part: stdin from /dev/null, the record pipe on kGlProbeRecordFd, standard
+// output and error to /dev/null (or both to this process's standard error while the debug output
+// is on), nothing else inherited; then the helper. Only system calls here. On failure the errno
+// goes to the status pipe.
+[[noreturn]] void ExecFailed(int statusFd) {
+    const int error = errno;
+    [[maybe_unused]] const ssize_t ignored = write(statusFd, &error, sizeof error);
+    _exit(127);
+}
+
+[[noreturn]] void ExecHelper(const char* path, char* const* argv, int recordsFd, int statusFd, bool passOutput) {
+    // Out of the way of the descriptors about to be set (0 to kGlProbeRecordFd).
+    constexpr int kAbove = kGlProbeRecordFd + 1;
+    if ((recordsFd = fcntl(recordsFd, F_DUPFD_CLOEXEC, kAbove)) < 0 ||
+        (statusFd < kAbove && (statusFd = fcntl(statusFd, F_DUPFD_CLOEXEC, kAbove)) < 0)) {
+        ExecFailed(statusFd);
+    }
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null < 0) {
+        ExecFailed(statusFd);
+    }
+    if (dup2(null, STDIN_FILENO) < 0 || (!passOutput && dup2(null, STDERR_FILENO) < 0) ||
+        dup2(passOutput ? STDERR_FILENO : null, STDOUT_FILENO) < 0 || dup2(recordsFd, kGlProbeRecordFd) < 0) {
+        ExecFailed(statusFd);
+    }
+    // Nothing else of this process (toolkit sockets, files) is handed to the helper; the status
+    // pipe stays open until the exec closes it.
+    if (close_range(kAbove, ~0u, CLOSE_RANGE_CLOEXEC) != 0) {
+        for (int fd = kAbove; fd < 65536; ++fd) {
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
+    execve(path, argv, environ);
+    ExecFailed(statusFd);
+}
+
 }  // namespace
 
 std::string FindGlProbeHelper() {
@@ -106,35 +142,65 @@ RunningGlProbe StartGlProbeHelper(const std::string& helperPath, int pixelFormat
                                   std::chrono::milliseconds timeLimit) {
     RunningGlProbe run;
     run.deadline = Clock::now() + timeLimit;
-    int pipeFds[2] = {-1, -1};
     if (helperPath.empty()) {
         run.startFailure = GlProbeFailure::kHelperMissing;
         return run;
     }
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+    // The records travel on a pipe of their own; the helper's standard output and error are the
+    // driver's to print on (debug builds, loader messages) and never mix with them.
+    int records[2] = {-1, -1};
+    int execStatus[2] = {-1, -1};
+    if (pipe2(records, O_CLOEXEC) != 0) {
         run.startFailure = GlProbeFailure::kHelperFailed;
         return run;
     }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    // Nothing else of this process (toolkit sockets, files) is handed to the helper.
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    if (pipe2(execStatus, O_CLOEXEC) != 0) {
+        close(records[0]);
+        close(records[1]);
+        run.startFailure = GlProbeFailure::kHelperFailed;
+        return run;
+    }
+    // Everything the child needs is made before the fork: between fork and exec it may only make
+    // system calls (other threads of this process may hold the allocator's locks).
     const std::string index = std::to_string(pixelFormatIndex);
-    std::vector<char*> argv = {const_cast<char*>(helperPath.c_str()), const_cast<char*>(index.c_str()), nullptr};
-    pid_t pid = -1;
-    const int spawnError = posix_spawn(&pid, helperPath.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawnError != 0) {
-        close(pipeFds[0]);
+    const std::string recordsFd = std::to_string(kGlProbeRecordFd);
+    std::vector<char*> argv = {const_cast<char*>(helperPath.c_str()), const_cast<char*>(index.c_str()),
+                               const_cast<char*>(recordsFd.c_str()), nullptr};
+    const bool passOutput = platform::DebugOutputEnabledBy(std::getenv("ZENTRA_CHECKER_DEBUG"));
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The helper dies with this process, however it ends (SIGKILL included). If this process
+        // ended between the fork and here, the child was already handed to another parent.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
+        }
+        ExecHelper(helperPath.c_str(), argv.data(), records[1], execStatus[1], passOutput);
+    }
+    close(records[1]);
+    close(execStatus[1]);
+    if (pid < 0) {
+        close(records[0]);
+        close(execStatus[0]);
+        run.startFailure = GlProbeFailure::kHelperFailed;
+        return run;
+    }
+    // The status pipe closes at the exec; an errno on it means the exec failed.
+    int execError = 0;
+    ssize_t got = 0;
+    while ((got = read(execStatus[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+    }
+    close(execStatus[0]);
+    if (got > 0) {
+        close(records[0]);
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
         run.startFailure = GlProbeFailure::kHelperMissing;
         return run;
     }
     run.pid = pid;
-    run.readFd = pipeFds[0];
+    run.readFd = records[0];
     return run;
 }
 
@@ -178,6 +244,11 @@ GlProbeFacts FinishGlProbeHelper(RunningGlProbe& run) {
         stream.append(buffer, static_cast<std::size_t>(got));
         if (stream.size() > kMaxGlProbeStreamBytes) {
             overflow = true;
+            break;
+        }
+        // The "end" record is the last word: a helper whose driver then hangs on its way out is
+        // not waited for.
+        if (ParseGlProbeRecords(stream).complete) {
             break;
         }
     }

@@ -20,6 +20,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -229,21 +230,28 @@ GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(b
 }
 
 int RunGlProbeChild(int argc, char** argv) {
-    if (argc != 2) {
+    if (argc != 2 && argc != 3) {
         return 2;
     }
-    const std::string_view argument(argv[1]);
+    auto parse = [](std::string_view argument, int* value) {
+        const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), *value);
+        return !argument.empty() && error == std::errc() && end == argument.data() + argument.size();
+    };
     int index = 0;
-    const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), index);
-    if (argument.empty() || error != std::errc() || end != argument.data() + argument.size()) {
+    int out = STDOUT_FILENO;  // run by hand, the records go to standard output
+    if (!parse(argv[1], &index) || (argc == 3 && (!parse(argv[2], &out) || out < 0))) {
         return 2;
+    }
+    // A process the driver starts does not get the records' pipe.
+    if (out > STDERR_FILENO && fcntl(out, F_SETFD, FD_CLOEXEC) != 0) {
+        return 1;
     }
     // The reader may give up on us; a closed pipe must end the writes, not the process by signal.
     std::signal(SIGPIPE, SIG_IGN);
     bool writeFailed = false;
     bool written = false;
     auto writeFacts = [&](const GlProbeFacts& facts) {
-        writeFailed = !WriteAll(STDOUT_FILENO, FormatGlProbeFactRecords(facts)) || writeFailed;
+        writeFailed = !WriteAll(out, FormatGlProbeFactRecords(facts)) || writeFailed;
         written = true;
     };
     // The EGL path hands its facts over before it takes its context down, so that the program
@@ -251,7 +259,7 @@ int RunGlProbeChild(int argc, char** argv) {
     const GlProbeFacts facts = ProbeInThisProcess(
         index,
         [&](bool ready) {
-            writeFailed = !WriteAll(STDOUT_FILENO, FormatGlProbeWindowRecord(ready) +
+            writeFailed = !WriteAll(out, FormatGlProbeWindowRecord(ready) +
                                                        FormatGlProbeSourceRecord(ready ? GlSource::kGlx : GlSource::kEgl)) ||
                           writeFailed;
         },

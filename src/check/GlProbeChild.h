@@ -19,14 +19,19 @@ namespace zentra::check {
 GlProbeFacts ProbeInThisProcess(int pixelFormatIndex, const std::function<void(bool windowReady)>& windowReady = {},
                                 const std::function<void(const GlProbeFacts&)>& factsReady = {});
 
-// Entry point of the probe helper program: `argv[1]` is the pixel-format index (decimal). Writes
-// the facts as records (GlProbeRecords.h) to standard output. Returns the exit status: 0 after a
-// complete probe, 2 for a bad argument, 1 when the output could not be written.
+// Entry point of the probe helper program: `argv[1]` is the pixel-format index (decimal), `argv[2]`
+// (optional) the descriptor to write the facts on as records (GlProbeRecords.h), standard output
+// without it. Returns the exit status: 0 after a complete probe, 2 for a bad argument, 1 when the
+// output could not be written.
 int RunGlProbeChild(int argc, char** argv);
 
-// Runs the probe in the helper program `helperPath` and waits at most `timeLimit` for it. A helper
-// that crashes, hangs, writes nonsense or too much yields facts without the GL part; it is killed
-// and reaped either way. windowReady then comes from the helper's first record, or - when it did
+// Runs the probe in the helper program `helperPath` and waits at most `timeLimit` for it. The
+// records come on a pipe of their own (kGlProbeRecordFd in the helper); what the helper or its
+// driver prints on standard output or error is dropped (passed to standard error while the debug
+// output is on). The helper dies with this process, whatever ends it, so the thread that starts it
+// must live as long as the process. A helper that crashes, hangs, writes nonsense or too much
+// yields facts without the GL part; it is killed and reaped either way, at once after its "end"
+// record. windowReady then comes from the helper's first record, or - when it did
 // not get that far - from whether this process can open the X display.
 GlProbeFacts RunGlProbeHelper(const std::string& helperPath, int pixelFormatIndex,
                               std::chrono::milliseconds timeLimit);
@@ -35,7 +40,7 @@ GlProbeFacts RunGlProbeHelper(const std::string& helperPath, int pixelFormatInde
 // while the helper runs, then calls FinishGlProbeHelper exactly once.
 struct RunningGlProbe {
     int pid = -1;     // -1 when the helper could not be started
-    int readFd = -1;  // the read end of the helper's standard output
+    int readFd = -1;  // the read end of the helper's record pipe
     std::chrono::steady_clock::time_point deadline;
     GlProbeFailure startFailure = GlProbeFailure::kNone;
 };
@@ -46,8 +51,9 @@ RunningGlProbe StartGlProbeHelper(const std::string& helperPath, int pixelFormat
 GlProbeFacts FinishGlProbeHelper(RunningGlProbe& run);
 
 // Where RunGlProbe looks for the helper: "zentra-glprobe" beside the running program, then
-// ../libexec/zentra-checker/ relative to it (the installed layout), then the build tree's copy.
-// Empty when none is an executable file.
+// ../libexec/zentra-checker/ relative to it (the installed layout, which the build tree has too),
+// then - only in builds with the tests, for the test programs - the build tree's copy. Empty when
+// none is an executable file.
 std::string FindGlProbeHelper();
 
 // Time limit of RunGlProbe.

@@ -15,6 +15,10 @@ namespace zentra::check {
 // record is "end"; facts from a stream without it are not trusted, except the "window" record,
 // and "source" records, which the helper sends before any GL work.
 
+// The helper writes them on this descriptor, a pipe of their own: its standard output is left to
+// whatever the driver prints.
+constexpr int kGlProbeRecordFd = 3;
+
 constexpr std::size_t kMaxGlProbeRecordBytes = 65536;
 constexpr std::size_t kMaxGlProbeStreamBytes = 1 << 20;
 // GL strings longer than this are cut by the helper before they are sent.

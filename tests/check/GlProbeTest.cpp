@@ -11,16 +11,20 @@
 
 #include <GL/gl.h>
 #include <GL/glx.h>
+#include <dirent.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -108,18 +112,26 @@ TEST_F(GlProbeOnDisplay, AStoredFormatWithoutAWindowVisualLeavesTheGlFactsOut) {
         }
     }
     ASSERT_GT(pbufferOnly, 0);
-    setenv("ZENTRA_CHECKER_DEBUG", "1", 1);  // the helper writes the diagnostic only with it
-    testing::internal::CaptureStderr();
-    const GlProbeFacts facts = RunGlProbeHelper(ZC_GLPROBE_HELPER, pbufferOnly, kGlProbeTimeLimit);
-    // The helper shares our standard error: the rule's diagnostic comes through it.
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "SetPixelFormat Failed.\n");
-    EXPECT_TRUE(facts.windowReady);
-    EXPECT_FALSE(facts.vendor || facts.renderer || facts.version);
-    EXPECT_EQ(facts.currentFormat, 0);
-    EXPECT_EQ(facts.formatCount, 0);
-    // And says why, naming the format.
-    EXPECT_EQ(facts.failure, GlProbeFailure::kPixelFormatNotSet);
-    EXPECT_EQ(facts.failureDetail, pbufferOnly);
+    // The helper's standard error reaches ours only with the debug output on; the rule's
+    // diagnostic comes through it then, and nothing otherwise.
+    for (const bool debug : {true, false}) {
+        SCOPED_TRACE(debug ? "debug output on" : "debug output off");
+        if (debug) {
+            setenv("ZENTRA_CHECKER_DEBUG", "1", 1);
+        } else {
+            unsetenv("ZENTRA_CHECKER_DEBUG");
+        }
+        testing::internal::CaptureStderr();
+        const GlProbeFacts facts = RunGlProbeHelper(ZC_GLPROBE_HELPER, pbufferOnly, kGlProbeTimeLimit);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), debug ? "SetPixelFormat Failed.\n" : "");
+        EXPECT_TRUE(facts.windowReady);
+        EXPECT_FALSE(facts.vendor || facts.renderer || facts.version);
+        EXPECT_EQ(facts.currentFormat, 0);
+        EXPECT_EQ(facts.formatCount, 0);
+        // And says why, naming the format.
+        EXPECT_EQ(facts.failure, GlProbeFailure::kPixelFormatNotSet);
+        EXPECT_EQ(facts.failureDetail, pbufferOnly);
+    }
 }
 
 TEST_F(GlProbeOnDisplay, RunGlProbeFindsItsHelper) {
@@ -155,6 +167,8 @@ TEST_F(GlProbeOnDisplay, AMisbehavingHelperCostsOnlyTheGlFacts) {
          GlProbeFailure::kHelperMissing, 0},
         {"never exits after a complete answer", ZC_FAKE_HELPER_LINGER, true, milliseconds(10000), milliseconds(5000),
          GlProbeFailure::kNone, 0},
+        {"prints on standard output and error", ZC_FAKE_HELPER_NOISY, true, milliseconds(10000), milliseconds(5000),
+         GlProbeFailure::kNone, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,6 +194,97 @@ TEST_F(GlProbeOnDisplay, AMisbehavingHelperCostsOnlyTheGlFacts) {
         errno = 0;
         EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
         EXPECT_EQ(errno, ECHILD);
+    }
+}
+
+// The process `pid`'s parent and state (R, S, Z, ...), from /proc; nullopt when it is gone.
+std::optional<std::pair<pid_t, char>> ParentAndState(pid_t pid) {
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (file == nullptr) {
+        return std::nullopt;
+    }
+    char line[1024] = {};
+    const std::size_t length = std::fread(line, 1, sizeof line - 1, file);
+    std::fclose(file);
+    // "pid (comm) state ppid ...": comm may hold anything, so the fields start after its last ')'.
+    const char* close = std::strrchr(line, ')');
+    char state = 0;
+    int parent = 0;
+    if (length == 0 || close == nullptr || std::sscanf(close + 1, " %c %d", &state, &parent) != 2) {
+        return std::nullopt;
+    }
+    return std::make_pair(static_cast<pid_t>(parent), state);
+}
+
+// The children of `parent` that have run `program` (their /proc/PID/exe is it).
+std::vector<pid_t> ChildrenRunning(pid_t parent, const std::string& program) {
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) {
+        return found;
+    }
+    while (const dirent* entry = readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0) {
+            continue;
+        }
+        const auto parentAndState = ParentAndState(pid);
+        char exe[4096] = {};
+        const ssize_t length =
+            readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), exe, sizeof exe - 1);
+        if (parentAndState && parentAndState->first == parent && length > 0 && program == exe) {
+            found.push_back(pid);
+        }
+    }
+    closedir(proc);
+    return found;
+}
+
+// Waits (up to `limit`) for `condition`; returns its last value.
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds limit) {
+    const Clock::time_point end = Clock::now() + limit;
+    while (!condition()) {
+        if (Clock::now() > end) {
+            return condition();
+        }
+        usleep(10000);
+    }
+    return true;
+}
+
+TEST_F(GlProbeOnDisplay, AHelperDiesWithTheProgramWhateverEndsIt) {
+    char program[4096] = {};
+    ASSERT_NE(realpath(ZC_FAKE_HELPER_HANG, program), nullptr);
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        // The "program": a process of its own that runs the probe with a helper that hangs.
+        const pid_t tool = fork();
+        ASSERT_GE(tool, 0);
+        if (tool == 0) {
+            RunGlProbeHelper(ZC_FAKE_HELPER_HANG, -1, std::chrono::milliseconds(60000));
+            _exit(0);
+        }
+        std::vector<pid_t> helpers;
+        EXPECT_TRUE(WaitFor([&] { return !(helpers = ChildrenRunning(tool, program)).empty(); },
+                            std::chrono::milliseconds(30000)))
+            << "the helper never started";
+        kill(tool, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(tool, &status, 0), tool);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        // A helper left behind would hang for the whole minute; a dead one is gone or a zombie
+        // waiting for its new parent.
+        for (const pid_t helper : helpers) {
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    const auto parentAndState = ParentAndState(helper);
+                    return !parentAndState || parentAndState->second == 'Z' || parentAndState->second == 'X';
+                },
+                std::chrono::milliseconds(5000)))
+                << "helper " << helper << " outlived the program";
+            kill(helper, SIGKILL);  // whatever the outcome, not left to the next test
+        }
     }
 }
 

@@ -4,7 +4,7 @@ zc_add_test(pixelformat_rule_tests SOURCES PixelFormatRuleTest.cpp LIBS zentra_c
 zc_add_test(egl_device_choice_tests SOURCES EglDeviceChoiceTest.cpp LIBS zentra_check_gl)
 
 # Stand-ins for the probe helper that misbehave in one way each (see GlProbeFakeHelper.cpp).
-set(ZC_FAKE_HELPER_MODES hang crash garbage flood linger)
+set(ZC_FAKE_HELPER_MODES hang crash garbage flood linger noisy)
 set(ZC_FAKE_HELPER_DEFINITIONS "")
 foreach(mode IN LISTS ZC_FAKE_HELPER_MODES)
   add_executable(glprobe_fake_${mode} GlProbeFakeHelper.cpp)
