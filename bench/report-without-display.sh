@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build}
-program="$build/src/app/zentra-checker"
+program="$build/bin/zentra-checker"
 runs=7
 if [[ ! -x "$program" ]]; then
   echo "report-without-display: $program is not built" >&2

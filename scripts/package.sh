@@ -12,7 +12,7 @@ scripts/setup.sh
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 # Warnings are not errors here: the test builds keep the code free of them, and a package build
 # should not fail on a warning that a different compiler version finds.
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DZC_BUILD_TESTS=OFF -DZC_WERROR=OFF -DZC_GLPROBE_BUILD_TREE_FALLBACK=OFF \
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DZC_BUILD_TESTS=OFF -DZC_WERROR=OFF \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" > /dev/null
 cmake --build "$dir" -j "$(nproc)"

@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZC_BUILD_TESTS=OFF
   cmake --build build -j "$(nproc)"
 } >&2
-program=build/src/app/zentra-checker
+program=build/bin/zentra-checker
 
 if [[ -n "${DISPLAY:-}" ]]; then
   exec "$program" "$@"

@@ -45,7 +45,7 @@ while (($# > 0)); do
 done
 
 build=$root/build-soak
-app=$build/src/app/zentra-checker
+app=$build/bin/zentra-checker
 preload=$build/tools/soak/zc_gl_stats_preload.so
 driver=$build/tools/soak/zc_soak_driver
 

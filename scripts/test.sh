@@ -73,6 +73,7 @@ env -u DISPLAY scripts/run.sh > "$scratch/report.txt" 2> "$scratch/run.log" || {
   exit 1
 }
 scripts/check-run-output.sh "$scratch/report.txt"
+scripts/check-no-test-hooks.sh build "$scratch/report.txt"
 
 build_plain
 build_asan

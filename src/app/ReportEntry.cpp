@@ -72,9 +72,6 @@ std::string FindInteractiveProgram() {
         candidates.push_back(own + "/zentra-checker-gui");
         candidates.push_back(own + "/../libexec/zentra-checker/zentra-checker-gui");
     }
-#ifdef ZC_GUI_BUILD_PATH
-    candidates.push_back(ZC_GUI_BUILD_PATH);
-#endif
     for (const std::string& candidate : candidates) {
         if (IsExecutableFile(candidate)) {
             return candidate;

@@ -21,7 +21,7 @@ int PrintCheckReport(const std::string& program, bool json);
 int AnswerWithoutToolkit(const CommandLineRequest& request, const std::string& program);
 
 // Where the front finds the interactive program: "zentra-checker-gui" beside itself, then
-// ../libexec/zentra-checker/ relative to it (the installed layout), then the build tree's copy.
+// ../libexec/zentra-checker/ relative to it (the installed layout, which the build tree has too).
 // Empty when none is an executable file.
 std::string FindInteractiveProgram();
 

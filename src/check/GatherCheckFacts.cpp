@@ -24,6 +24,7 @@ CheckFacts GatherCheckFacts(const CheckSources& sources, int pixelFormatIndex, c
 
 CheckSources ThisMachineSources() {
     CheckSources sources;
+#ifdef ZC_TEST_SYSROOT
     const char* root = std::getenv("ZENTRA_CHECKER_TEST_SYSROOT");
     if (root != nullptr && root[0] != '\0') {
         sources.root = root;
@@ -32,6 +33,7 @@ CheckSources ThisMachineSources() {
             sources.pciIdsPath = ids;
         }
     }
+#endif
     return sources;
 }
 

@@ -27,10 +27,10 @@ CheckFacts GatherCheckFacts(const CheckSources& sources, int pixelFormatIndex, c
 CheckFacts GatherSystemFacts(const CheckSources& sources, int pixelFormatIndex);
 void AddGlFacts(CheckFacts& facts, const CheckSources& sources, const GlProbeFacts& gl);
 
-// The file-system root the report reads /proc, /sys and /etc below: "/", or for the tests of the
-// whole program the directory ZENTRA_CHECKER_TEST_SYSROOT names (a fixture tree of a simulated
-// machine). With such a root, the PCI id database is the tree's usr/share/misc/pci.ids when it
-// has one.
+// The file-system root the report reads /proc, /sys and /etc below: "/", or - only in builds with
+// the tests - for the tests of the whole program the directory ZENTRA_CHECKER_TEST_SYSROOT names
+// (a fixture tree of a simulated machine). With such a root, the PCI id database is the tree's
+// usr/share/misc/pci.ids when it has one.
 CheckSources ThisMachineSources();
 
 }  // namespace zentra::check

@@ -13,11 +13,12 @@ add_library(zentra_check_gl STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Composition.cpp)
 target_include_directories(zentra_check_gl PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(zentra_check_gl PUBLIC zentra_platform)
-# Found when the program runs from the build tree, where the helper is not beside it. Packages
-# leave this out, so an installed program never runs a helper from outside its own installation.
-set(ZC_GLPROBE_BUILD_DIR ${CMAKE_BINARY_DIR}/libexec)
-option(ZC_GLPROBE_BUILD_TREE_FALLBACK "Let the program find the OpenGL probe helper in its build tree" ON)
-if(ZC_GLPROBE_BUILD_TREE_FALLBACK)
+# The build tree has the installed layout (bin/, libexec/zentra-checker/), so the program finds its
+# helpers there as it does once installed. Only the test programs, which live elsewhere in the
+# tree, need the helper's path compiled in, and only builds with the tests have it: an installed
+# program never runs a helper from outside its own installation.
+set(ZC_GLPROBE_BUILD_DIR ${CMAKE_BINARY_DIR}/libexec/zentra-checker)
+if(ZC_BUILD_TESTS)
   target_compile_definitions(zentra_check_gl PRIVATE ZC_GLPROBE_BUILD_PATH="${ZC_GLPROBE_BUILD_DIR}/zentra-glprobe")
 endif()
 

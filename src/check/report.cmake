@@ -20,3 +20,8 @@ target_include_directories(zentra_check PUBLIC ${PROJECT_SOURCE_DIR}/src)
 find_package(nlohmann_json 3 REQUIRED)
 target_link_libraries(zentra_check PUBLIC zentra_platform zentra_check_gl zentra_settings)
 target_link_libraries(zentra_check PRIVATE nlohmann_json::nlohmann_json)
+# The tests read the report of simulated machines from fixture trees (ZENTRA_CHECKER_TEST_SYSROOT);
+# a build without the tests reads only the machine it runs on.
+if(ZC_BUILD_TESTS)
+  target_compile_definitions(zentra_check PRIVATE ZC_TEST_SYSROOT)
+endif()
