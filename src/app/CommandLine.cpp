@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/SystemFiles.h"
+
 #include <wx/cmdline.h>
 #include <wx/msgout.h>
 
@@ -39,12 +41,6 @@ bool ParseBenchSize(const std::string& text, int* width, int* height) {
     return true;
 }
 
-// An argument as the parser sees it: decoded from UTF-8, and up to its first NUL, as an argument
-// vector holds it (an overlong form of U+0000 decodes into one).
-wxString Decoded(const std::string& argument) {
-    return wxString::FromUTF8(argument).BeforeFirst(L'\0');
-}
-
 // A file or folder name keeps the bytes it was given: the toolkit's UTF-8 decoding is lenient (an
 // overlong sequence becomes a character that encodes differently, a sequence beyond U+10FFFF one
 // that does not encode at all), so the name is the argument it came from, or the value part of an
@@ -52,7 +48,7 @@ wxString Decoded(const std::string& argument) {
 // name as the parser also reads it), not the decoded text encoded again.
 std::string OriginalBytes(const std::vector<std::string>& arguments, const wxString& value) {
     for (const std::string& a : arguments) {
-        if (Decoded(a) == value) {
+        if (DecodedArgument(a) == value) {
             return a;
         }
     }
@@ -66,7 +62,7 @@ std::string OriginalBytes(const std::vector<std::string>& arguments, const wxStr
             continue;
         }
         for (const std::size_t start : {nameEnd, nameEnd + 1}) {
-            if (start <= a.size() && Decoded(a.substr(start)) == value) {
+            if (start <= a.size() && DecodedArgument(a.substr(start)) == value) {
                 return a.substr(start);
             }
         }
@@ -104,6 +100,20 @@ const std::string* NamelessLongOption(const std::vector<std::string>& arguments)
 
 }  // namespace
 
+wxString DecodedArgument(const std::string& argument) {
+    // The toolkit's decoder is lenient with some sequences that are not UTF-8 (overlong forms, code
+    // points beyond U+10FFFF) but gives an empty string for bytes that start none, which would turn
+    // "--save-frames=<name>" into an empty argument and a name into nothing: such bytes become
+    // U+FFFD instead, and the name keeps its bytes through OriginalBytes.
+    wxString decoded = wxString::FromUTF8(argument);
+    if (decoded.empty() && !argument.empty()) {
+        decoded = wxString::FromUTF8(platform::ToValidUtf8(argument));
+    }
+    // And no character that no UTF-8 holds, on which the toolkit's encoder (handing the arguments
+    // to GTK, say) fails an assertion.
+    return wxString::FromUTF8(Utf8Text(decoded.BeforeFirst(L'\0')));
+}
+
 std::string Utf8Text(const wxString& text) {
     wxString valid;
     valid.reserve(text.length());
@@ -132,9 +142,9 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
                                     const std::vector<std::string>& arguments) {
     // Arguments are UTF-8 whatever the locale says.
     std::vector<std::wstring> wide;
-    wide.push_back(Decoded(programName).ToStdWstring());
+    wide.push_back(DecodedArgument(programName).ToStdWstring());
     for (const std::string& a : arguments) {
-        wide.push_back(Decoded(a).ToStdWstring());
+        wide.push_back(DecodedArgument(a).ToStdWstring());
     }
     std::vector<wxChar*> pointers;
     for (std::wstring& w : wide) {

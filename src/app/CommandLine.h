@@ -28,6 +28,11 @@ struct CommandLineRequest {
 // assertion; each of those becomes U+FFFD here.
 std::string Utf8Text(const wxString& text);
 
+// An argument as the parser (ours and the toolkit's) sees it: decoded from UTF-8, what is not
+// UTF-8 as U+FFFD, and up to its first NUL, as an argument vector holds it (an overlong form
+// of U+0000 decodes into one). File and folder names keep their original bytes all the same.
+wxString DecodedArgument(const std::string& argument);
+
 // Declares the options on a parser (used by the early check in main and by the application).
 void DescribeCommandLine(wxCmdLineParser& parser);
 

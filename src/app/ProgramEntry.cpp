@@ -52,8 +52,19 @@ int RunZentraChecker(int argc, char** argv) {
         return 2;
     }
 
+    // The toolkit gets the arguments as the command line above read them: its own decoding would
+    // drop one that is not UTF-8, with a warning on standard error.
+    std::vector<std::wstring> wide;
+    for (int i = 0; i < argc; ++i) {
+        wide.push_back(DecodedArgument(argv[i]).ToStdWstring());
+    }
+    std::vector<wxChar*> wideArgv;
+    for (std::wstring& w : wide) {
+        wideArgv.push_back(w.data());
+    }
+    wideArgv.push_back(nullptr);
     int wxArgc = argc;
-    if (!wxEntryStart(wxArgc, argv)) {
+    if (!wxEntryStart(wxArgc, wideArgv.data())) {
         std::fprintf(stderr, "%s: the X display could not be used\n", program.c_str());
         return 2;
     }

@@ -35,6 +35,9 @@ TEST(CommandLineTest, EachArgumentListGivesItsRequest) {
         {{"a.stl", "\xf4\x90\x80\x80"}, Action::Error, "", false,
          "zentra-checker: Unexpected parameter '\xef\xbf\xbd'\n"},
         {{"--report", "--seconds", "\xf4\x90\x80\x80"}, Action::Error, "", false, "zentra-checker: '\xef\xbf\xbd' is not a correct numeric value"},
+        // bytes that start no UTF-8 sequence at all (Latin-1, Shift-JIS): kept as they are
+        {{"caf\xe9.stl"}, Action::Run, "caf\xe9.stl", false, ""},
+        {{"\x83\x65\x83\x58\x83\x67.stl"}, Action::Run, "\x83\x65\x83\x58\x83\x67.stl", false, ""},
         {{"--", "--version"}, Action::Run, "--version", false, ""},
         {{"--version"}, Action::Version, "", false, ""},
         {{"--report"}, Action::Report, "", false, ""},
@@ -114,6 +117,12 @@ TEST(CommandLineTest, BenchOptions) {
         {{"--bench", "--save-frames\x01", "b.stl"}, Action::Error, 0, 0, 0, false, "--bench takes no file"},
         {{"--bench", "--size", "\xf4\x90\x80\x80"}, Action::Error, 0, 0, 0, false, "--size takes WxH"},
         {{"--bench", "--seconds", "\xf4\x90\x80\x80"}, Action::Error, 0, 0, 0, false, "'\xef\xbf\xbd' is not a correct numeric value"},
+        // bytes that do not start any UTF-8 sequence: the name still arrives whole, and a misplaced
+        // option is still the usage error it is
+        {{"--bench", "--save-frames", "bad\xff\xfe"}, Action::Bench, 10, 800, 600, false, "", "bad\xff\xfe"},
+        {{"--bench", "--save-frames=\xff"}, Action::Bench, 10, 800, 600, false, "", "\xff"},
+        {{"--save-frames=\xff"}, Action::Error, 0, 0, 0, false, "--save-frames goes with --bench"},
+        {{"--bench", "--size", "8\xff" "0x600"}, Action::Error, 0, 0, 0, false, "--size takes WxH"},
     };
     // Every failed assertion of the toolkit is counted (none is expected, whatever the arguments).
     static int assertions = 0;

@@ -103,7 +103,7 @@ public:
     // With applyFileModes, the program runs without the capabilities that let root ignore file
     // modes (see FileAccess.h).
     test::ChildResult RunProgram(std::vector<std::vector<Step>> scripts, bool withDisplay = true,
-                                 bool applyFileModes = false) {
+                                 bool applyFileModes = false, std::vector<std::string> args = {}) {
         const std::string errors = root_ + "/stderr.txt";
         return test::RunInChild([&] {
             if (applyFileModes && !test::DropFileAccessOverride()) {
@@ -114,9 +114,11 @@ public:
             if (!withDisplay) unsetenv("DISPLAY");
             if (withDisplay) test::X().MappedSinceStart();  // start watching before the program
             test::DialogScript script(std::move(scripts));
-            char name[] = "zentra-checker";
-            char* argv[] = {name, nullptr};
-            const int status = app::RunZentraChecker(1, argv);
+            args.insert(args.begin(), "zentra-checker");
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            const int status = app::RunZentraChecker(static_cast<int>(args.size()), argv.data());
             Record("exit " + std::to_string(status));
             if (withDisplay) {
                 for (const std::string& title : test::X().MappedSinceStart()) Record("mapped " + title);
@@ -192,6 +194,20 @@ TEST_F(StartupTest, GreetingThenDialogAndEachAnswer) {
             EXPECT_NE(line.rfind("still mapped", 0), 0u) << line;
             EXPECT_NE(line.rfind("script:", 0), 0u) << line;
         }
+    }
+}
+
+// A document named in bytes that are not UTF-8 (a Latin-1 name): the toolkit gets the arguments as
+// the program read them and has nothing to warn about on standard error.
+TEST_F(StartupTest, ANameThatIsNotUtf8StartsTheProgramWithoutAWarning) {
+    Prepare("[APP]\nDebugMode=1\n");
+    const test::ChildResult r =
+        RunProgram({{Identify(), test::WaitMapped(), test::ClickControl(2)}}, true, false, {"caf\xe9.stl"});
+    ASSERT_FALSE(r.timedOut) << All(r);
+    EXPECT_TRUE(Has(r, "exit 0")) << All(r);
+    EXPECT_TRUE(Has(r, std::string("dialog ") + kDialogCaption + " box=0 quit=1")) << All(r);
+    for (const std::string& line : r.records) {
+        EXPECT_EQ(line.find("Unicode"), std::string::npos) << line;
     }
 }
 
