@@ -1,5 +1,6 @@
 #include "app/SettingsStore.h"
 
+#include "platform/DebugOutput.h"
 #include "platform/SystemFiles.h"
 
 #include <wx/fileconf.h>
@@ -29,9 +30,15 @@ constexpr char kVendorFolder[] = "Norrik";
 constexpr char kFileName[] = "ZentraChecker.conf";
 // Lock file beside the settings file; see StoreLock.
 constexpr char kLockSuffix[] = ".lock";
-// A settings file is a few hundred bytes. A file beyond this size is not ours (or is damaged): it is
-// neither read (no unbounded memory at start-up) nor replaced.
-constexpr std::size_t kMaxFileBytes = 16u * 1024 * 1024;
+// A settings file is a few hundred bytes (four recent paths of at most a few KB). A file beyond this
+// size is not ours (or is damaged): it is neither read (no unbounded memory or time at start-up)
+// nor replaced, and the defaults apply.
+constexpr std::size_t kMaxFileBytes = 1024u * 1024;
+// Links followed at most to the file a write replaces (as the kernel's own limit on a path).
+constexpr int kMaxLinks = 40;
+// A line that is not UTF-8 text stands in the parsed file as a comment of this form with its
+// number; a write puts the line's own bytes back in its place.
+constexpr char kRawLineMark[] = ";\xEE\x80\x80 raw line ";  // U+E000, a private-use character
 // How long a write waits for another instance that is writing the store.
 constexpr std::chrono::seconds kLockWait{10};
 
@@ -72,8 +79,12 @@ StoredFile ReadStoredFile(const std::string& path) {
     }
     StoredFile file{StoredFile::Unreadable, {}};
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<std::size_t>(st.st_size) <= kMaxFileBytes) {
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && static_cast<std::size_t>(st.st_size) > kMaxFileBytes) {
+        platform::DebugOutput("Settings file " + path + " is larger than " + std::to_string(kMaxFileBytes) +
+                              " bytes: not read and left as it is; the defaults apply.\n");
+    }
+    if (regular && static_cast<std::size_t>(st.st_size) <= kMaxFileBytes) {
         std::string bytes;
         char buffer[65536];
         while (true) {
@@ -97,9 +108,10 @@ StoredFile ReadStoredFile(const std::string& path) {
     return file;
 }
 
-// Keeps the lines that are UTF-8 text; a damaged line (binary bytes, NUL) is dropped so that the
-// rest of the file still counts.
-wxString DecodeText(const std::string& bytes) {
+// The file as text for the parser. A line with a NUL (a crash's zero fill) is dropped; a line that
+// is not UTF-8 (a comment in a legacy encoding, a path in Latin-1) cannot be read as a value, but
+// stands in as a comment marked with its number, its bytes kept in `rawLines` for the next write.
+wxString DecodeText(const std::string& bytes, std::vector<std::string>* rawLines = nullptr) {
     wxString text;
     // A byte-order mark that some editors put at the start is not part of the first line.
     std::size_t start = bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
@@ -116,6 +128,11 @@ wxString DecodeText(const std::string& bytes) {
         // Not valid UTF-8. The toolkit's own decoder is lenient: it would accept overlong forms and
         // codes beyond U+10FFFF, and then fail an assertion when the text is encoded again.
         if (platform::ToValidUtf8(line) != line) {
+            if (rawLines != nullptr) {
+                text += wxString::FromUTF8(kRawLineMark + std::to_string(rawLines->size()));
+                text += '\n';
+                rawLines->push_back(line);
+            }
             continue;
         }
         text += wxString::FromUTF8(line.data(), line.size());
@@ -147,9 +164,32 @@ void PassOverParserAssertion(const wxString& file, int line, const wxString& fun
 
 // The whole store, parsed. Syntax errors of single lines are skipped quietly by the parser; the
 // log stays silent because a damaged settings file is not the user's business at start-up.
-std::unique_ptr<wxFileConfig> ParseConfig(const std::string& bytes) {
+std::unique_ptr<wxFileConfig> ParseConfig(const std::string& bytes, std::vector<std::string>* rawLines = nullptr);
+
+// The last file the reads parsed, with its bytes: every read reads the file again (a value changed
+// while the program runs is seen at the next read), but parses it only when its bytes changed, so
+// the many reads of one start do not each parse it.
+struct ParsedFile {
+    std::mutex mutex;
+    std::string bytes;
+    std::unique_ptr<wxFileConfig> config;
+};
+
+ParsedFile& LastParsedFile() {
+    static ParsedFile* const parsed = new ParsedFile;  // never destroyed: reads may come late in the exit
+    return *parsed;
+}
+
+void ForgetParsedFile() {
+    ParsedFile& parsed = LastParsedFile();
+    const std::lock_guard<std::mutex> lock(parsed.mutex);
+    parsed.config.reset();
+    parsed.bytes.clear();
+}
+
+std::unique_ptr<wxFileConfig> ParseConfig(const std::string& bytes, std::vector<std::string>* rawLines) {
     wxLogNull quiet;
-    wxStringInputStream stream(DecodeText(bytes));
+    wxStringInputStream stream(DecodeText(bytes, rawLines));
     std::unique_ptr<wxFileConfig> config;
     {
         const std::lock_guard<std::mutex> lock(g_parseMutex);
@@ -207,15 +247,77 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
-// Whether this process may change the existing file: a file its owner made read-only (or that sits
-// on a read-only file system) is left as it is, although the folder would allow replacing it.
+// Whether the existing file's mode lets this process write it: a file made read-only is left as
+// it is, although the folder would allow replacing it. Decided by the mode bits that apply to this
+// process (owner, group or others), not by whether an open for writing succeeds, which for root it
+// always does.
 bool MayChangeExistingFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
         return false;
     }
-    close(fd);
-    return true;
+    if (st.st_uid == geteuid()) {
+        return (st.st_mode & S_IWUSR) != 0;
+    }
+    bool inGroup = st.st_gid == getegid();
+    gid_t groups[NGROUPS_MAX];
+    const int count = getgroups(NGROUPS_MAX, groups);
+    for (int i = 0; i < count && !inGroup; ++i) {
+        inGroup = groups[i] == st.st_gid;
+    }
+    return (st.st_mode & (inGroup ? S_IWGRP : S_IWOTH)) != 0;
+}
+
+// The file a write replaces: `path` itself, or where its symbolic links lead (a dotfile manager's
+// link to its repository), so that the link stays a link and its target gets the new contents.
+// A link that leads nowhere gets its target created.
+std::string LinkTarget(const std::string& path) {
+    std::string current = path;
+    for (int i = 0; i < kMaxLinks; ++i) {
+        struct stat st {};
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return current;
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = readlink(current.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+            return {};
+        }
+        target.resize(static_cast<std::size_t>(length));
+        current = target[0] == '/' ? target : FolderOf(current) + "/" + target;
+    }
+    return {};  // a loop of links
+}
+
+// The saved text with each marked line's own bytes back in its place.
+std::string WithRawLines(const std::string& text, const std::vector<std::string>& rawLines) {
+    if (rawLines.empty()) {
+        return text;
+    }
+    const std::string mark = kRawLineMark;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string line = text.substr(start, end - start);
+        std::size_t index = rawLines.size();
+        if (line.rfind(mark, 0) == 0) {
+            const std::optional<int> number = ParseProfileInt(line.substr(mark.size()));
+            if (number && *number >= 0) {
+                index = static_cast<std::size_t>(*number);
+            }
+        }
+        out += index < rawLines.size() ? rawLines[index] : line;
+        if (end < text.size()) {
+            out += '\n';
+        }
+        start = end + 1;
+    }
+    return out;
 }
 
 // Writes the file through a temporary file in the same folder and an atomic rename: a reader sees
@@ -302,12 +404,17 @@ bool EditStore(Edit&& edit) {
     if (!lock.Held()) {
         return false;
     }
-    const StoredFile current = ReadStoredFile(path);
-    if (current.status == StoredFile::Unreadable ||
-        (current.status == StoredFile::Read && !MayChangeExistingFile(path))) {
+    const std::string target = LinkTarget(path);
+    if (target.empty()) {
         return false;
     }
-    std::unique_ptr<wxFileConfig> config = ParseConfig(current.bytes);
+    const StoredFile current = ReadStoredFile(target);
+    if (current.status == StoredFile::Unreadable ||
+        (current.status == StoredFile::Read && !MayChangeExistingFile(target))) {
+        return false;
+    }
+    std::vector<std::string> rawLines;
+    std::unique_ptr<wxFileConfig> config = ParseConfig(current.bytes, &rawLines);
     edit(*config);
     wxStringOutputStream out(nullptr, wxConvUTF8);
     {
@@ -317,7 +424,11 @@ bool EditStore(Edit&& edit) {
         }
     }
     const wxString& text = out.GetString();
-    return ReplaceFile(path, text.utf8_string());
+    if (!ReplaceFile(target, WithRawLines(text.utf8_string(), rawLines))) {
+        return false;
+    }
+    ForgetParsedFile();
+    return true;
 }
 
 }  // namespace
@@ -335,10 +446,15 @@ std::optional<std::string> ReadProfileString(const std::string& section, const s
     if (path.empty()) {
         return std::nullopt;
     }
-    const StoredFile file = ReadStoredFile(path);  // unreadable: as if empty, the defaults apply
-    std::unique_ptr<wxFileConfig> config = ParseConfig(file.bytes);
+    StoredFile file = ReadStoredFile(path);  // unreadable: as if empty, the defaults apply
+    ParsedFile& parsed = LastParsedFile();
+    const std::lock_guard<std::mutex> lock(parsed.mutex);
+    if (!parsed.config || parsed.bytes != file.bytes) {
+        parsed.config = ParseConfig(file.bytes);
+        parsed.bytes = std::move(file.bytes);
+    }
     wxString value;
-    if (!config->Read(Key(section, name), &value)) {
+    if (!parsed.config->Read(Key(section, name), &value)) {
         return std::nullopt;
     }
     return value.utf8_string();

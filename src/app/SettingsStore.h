@@ -8,17 +8,21 @@
 // The per-user profile store: $XDG_CONFIG_HOME/Norrik/ZentraChecker.conf (default
 // ~/.config/Norrik/ZentraChecker.conf), an INI-style file read and written with wxFileConfig.
 //
-// Every read opens the file afresh, so a value changed in the file while the program runs is seen
-// at the next read. Every write reads the file, changes the one value and writes the whole file to a
-// temporary file in the same folder that is then renamed over the old one: a failed write never
-// leaves a truncated file behind, and other values (and lines that are not ours) are kept. Writes of
-// all instances of the program are serialised by an exclusive lock on ZentraChecker.conf.lock beside
+// Every read reads the file afresh, so a value changed in the file while the program runs is seen
+// at the next read (the file is parsed again only when its bytes changed). Every write reads the
+// file, changes the one value and writes the whole file to a temporary file in the same folder that
+// is then renamed over the old one: a failed write never leaves a truncated file behind, and other
+// values (and lines that are not ours) are kept. A settings file that is a symbolic link is written
+// through it: the file it leads to is replaced that way, and the link stays. Writes of all
+// instances of the program are serialised by an exclusive lock on ZentraChecker.conf.lock beside
 // the file, so two instances writing at once do not lose each other's values; reads take no lock.
 //
-// Lines that are not valid UTF-8 text are dropped when reading; a file that cannot be read at all
-// (permissions, a folder in its place, larger than any settings file) counts as empty, so the
-// defaults apply. A write fails, leaving the file as it is, when the existing file cannot be read or
-// may not be changed (a read-only file). A new file and a new folder are readable by the user alone.
+// Lines that are not valid UTF-8 text cannot be read as values but are written back as the bytes
+// they were (lines with NUL bytes, a crash's zero fill, are dropped); a file that cannot be read at
+// all (permissions, a folder in its place, larger than 1 MiB) counts as empty, so the defaults
+// apply. A write fails, leaving the file as it is, when the existing file cannot be read or its
+// mode does not let this process write it (a read-only file, for root too). A new file and a new
+// folder are readable by the user alone.
 namespace zentra::app {
 
 // The file the store reads and writes, built from the environment at each call.

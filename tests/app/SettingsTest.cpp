@@ -304,7 +304,7 @@ TEST_F(SettingsTest, SectionIsReplacedAsAWhole) {
 // the rest gives the defaults, and the next write keeps every line it did not change (comments,
 // lines it does not understand, other programs' sections, huge lines) byte for byte.
 TEST_F(SettingsTest, DamagedFilesAreReadAsFarAsTheyGoAndWritesKeepTheRest) {
-    const std::string hugeLine = "Blob=" + std::string(1024 * 1024, 'x');  // a 1 MiB line
+    const std::string hugeLine = "Blob=" + std::string(512 * 1024, 'x');  // a 512 KiB line
     const std::string longPath = "/home/u/" + std::string(100 * 1024, 'p') + ".stl";  // 100 KB value
     const struct {
         const char* name;
@@ -325,7 +325,7 @@ TEST_F(SettingsTest, DamagedFilesAreReadAsFarAsTheyGoAndWritesKeepTheRest) {
          2, -1, "", {"[APP]\nDebugMode=2\n"}},
         {"zero-filled after a crash", std::string(8192, '\0'), 0, -1, "", {}},
         {"zero-filled tail", Bytes("[APP]\nDebugMode=3\n\0\0\0\0\0\0\0\0"), 3, -1, "", {"[APP]\nDebugMode=3\n"}},
-        {"a 1 MiB line", "; mine\n[Other]\n" + hugeLine + "\n[APP]\nDebugMode=1\n", 1, -1, "",
+        {"a 512 KiB line", "; mine\n[Other]\n" + hugeLine + "\n[APP]\nDebugMode=1\n", 1, -1, "",
          {"; mine\n[Other]\n" + hugeLine + "\n", "[APP]\nDebugMode=1\n"}},
         {"a 100 KB value", "[Recent File List]\nFile1=" + longPath + "\n", 0, -1, longPath,
          {"File1=" + longPath + "\n"}},
@@ -336,6 +336,14 @@ TEST_F(SettingsTest, DamagedFilesAreReadAsFarAsTheyGoAndWritesKeepTheRest) {
          // (blank lines are not kept: wxFileConfig drops them)
          {"# written by hand\n", "[APP]\n; a comment\nDebugMode=1\nno equals sign here\n  Indented=yes\n",
           "[Another Program]\nKey=Value with spaces  \nÜmlaut=日本語\n"}},
+        // lines in a legacy encoding (a Shift-JIS comment, a Latin-1 path) cannot be read as values
+        // but are written back as the bytes they were
+        {"lines that are not UTF-8",
+         "; \x83\x65\x83\x58\x83\x67\n[APP]\nDebugMode=1\n[Recent File List]\nFile1=/home/u/caf\xe9.stl\n"
+         "File2=/home/u/b.stl\n",
+         1, -1, "",
+         {"; \x83\x65\x83\x58\x83\x67\n[APP]\nDebugMode=1\n",
+          "[Recent File List]\nFile1=/home/u/caf\xe9.stl\nFile2=/home/u/b.stl\n"}},
         // wxFileConfig's own consistency checks fail on these two (in the program an assertion
         // report would stop start-up; here the fixture's handler would catch it).
         {"values without a name", "[APP]\n=1\n  = x\n\\ =2\nDebugMode=4\n", 4, -1, "",
@@ -374,6 +382,12 @@ TEST_F(SettingsTest, FileThatCannotBeReadGivesDefaultsAndIsNeverReplaced) {
         void (*prepare)(const std::string& file);
         bool keptAsItWas;
     } cases[] = {
+        {"just over the size limit (1 MiB and a byte)",
+         [](const std::string& file) {
+             std::ofstream(file) << "[APP]\nDebugMode=1\n";
+             ASSERT_EQ(truncate(file.c_str(), (1 << 20) + 1), 0);
+         },
+         true},
         {"larger than any settings file (64 MiB)",
          [](const std::string& file) {
              std::ofstream(file) << "[APP]\nDebugMode=1\n";
@@ -402,6 +416,60 @@ TEST_F(SettingsTest, FileThatCannotBeReadGivesDefaultsAndIsNeverReplaced) {
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_size, before.st_size);
         EXPECT_EQ(FolderEntries(), FileAndLock());
+    }
+}
+
+// A settings file that a dotfile manager keeps as a link into its own folder: a write changes the
+// file the link leads to and leaves the link a link; a link that leads nowhere yet gets its target.
+TEST_F(SettingsTest, WritesGoThroughASymbolicLinkToItsTarget) {
+    const std::string dotfiles = root_ + "/dotfiles";
+    for (const bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "target exists" : "dangling link");
+        const std::string cmd = "rm -rf '" + Folder() + "' '" + dotfiles + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        ASSERT_EQ(mkdir(Folder().c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(dotfiles.c_str(), 0700), 0);
+        const std::string target = dotfiles + "/zentra.conf";
+        if (targetExists) std::ofstream(target) << "; mine\n[APP]\nDebugMode=1\n";
+        ASSERT_EQ(symlink("../dotfiles/zentra.conf", File().c_str()), 0);  // relative, as such tools make
+
+        EXPECT_EQ(zentra::app::GetProfileInt("APP", "DebugMode", 0), targetExists ? 1 : 0);
+        ASSERT_TRUE(zentra::app::WriteProfileInt("ModelView", "PixelFormatIndex", -2));
+        EXPECT_EQ(zentra::app::GetProfileInt("ModelView", "PixelFormatIndex", 0), -2);
+
+        struct stat link {};
+        ASSERT_EQ(lstat(File().c_str(), &link), 0);
+        EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link was replaced by a file";
+        std::ifstream in(target, std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(written.find("PixelFormatIndex=-2\n"), std::string::npos) << written;
+        if (targetExists) {
+            EXPECT_EQ(written.rfind("; mine\n[APP]\nDebugMode=1\n", 0), 0u) << written;
+        }
+        EXPECT_EQ(FolderEntries(), FileAndLock());
+        std::vector<std::string> beside;  // no temporary file left beside the target
+        if (DIR* dir = opendir(dotfiles.c_str())) {
+            while (dirent* e = readdir(dir)) {
+                if (e->d_name[0] != '.') beside.push_back(e->d_name);
+            }
+            closedir(dir);
+        }
+        EXPECT_EQ(beside, std::vector<std::string>{"zentra.conf"});
+    }
+}
+
+// A file made read-only stays as it is even for root, who could open it for writing: the mode bits
+// say whether it may be changed.
+TEST_F(SettingsTest, AReadOnlyFileIsKeptEvenWhereAnOpenForWritingWouldSucceed) {
+    const std::string stored = "[APP]\nDebugMode=1\n";
+    for (const mode_t mode : {0444, 0400, 0404}) {
+        SCOPED_TRACE(mode);
+        WriteFile(stored);
+        ASSERT_EQ(chmod(File().c_str(), mode), 0);
+        EXPECT_FALSE(zentra::app::WriteProfileInt("ModelView", "PixelFormatIndex", -2));
+        EXPECT_EQ(Mode(File()), mode);
+        EXPECT_EQ(ReadFile(), stored);
+        ASSERT_EQ(chmod(File().c_str(), 0600), 0);
     }
 }
 
