@@ -80,7 +80,8 @@ StoredFile ReadStoredFile(const std::string& path) {
     StoredFile file{StoredFile::Unreadable, {}};
     struct stat st {};
     const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (regular && static_cast<std::size_t>(st.st_size) > kMaxFileBytes) {
+    static std::atomic<bool> toldTooLarge{false};
+    if (regular && static_cast<std::size_t>(st.st_size) > kMaxFileBytes && !toldTooLarge.exchange(true)) {
         platform::DebugOutput("Settings file " + path + " is larger than " + std::to_string(kMaxFileBytes) +
                               " bytes: not read and left as it is; the defaults apply.\n");
     }
