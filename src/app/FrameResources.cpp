@@ -9,6 +9,10 @@
 namespace zentra::app {
 namespace {
 
+// The exit item shows Ctrl+Q, the quit key of the Linux desktops (GNOME's and KDE's guidelines),
+// which acts in both modes (DesktopKeys).
+constexpr char kExitItemText[] = "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)\tCtrl+Q";
+
 MenuEntry Item(int id, const char* text) {
     return MenuEntry{id, text, {}};
 }
@@ -63,12 +67,12 @@ const std::map<int, std::string>& CommandStrings() {
 std::vector<MenuEntry> MenuResource(int resourceId) {
     std::vector<MenuEntry> menu;
     if (resourceId == res::IDR_MAINFRAME) {
-        menu.push_back(Popup("ﾌｧｲﾙ(&F)", {Item(res::ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)")}));
+        menu.push_back(Popup("ﾌｧｲﾙ(&F)", {Item(res::ID_APP_EXIT, kExitItemText)}));
     } else if (resourceId == res::IDR_MAINFRAME_DEBUG) {
         menu.push_back(Popup("ﾌｧｲﾙ(&F)", {Item(res::ID_FILE_NEW, "新規作成(&N)\tCtrl+N"),
                                           Item(res::ID_FILE_OPEN, "開く(&O)...\tCtrl+O"),
                                           Separator(),
-                                          Item(res::ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)")}));
+                                          Item(res::ID_APP_EXIT, kExitItemText)}));
     } else {
         return menu;
     }
@@ -88,6 +92,10 @@ bool FindToolBarResource(int resourceId, ToolBarResource* out) {
         return true;
     }
     return false;
+}
+
+std::vector<AcceleratorEntry> DesktopKeys() {
+    return {{ACC_CTRL, 'Q', res::ID_APP_EXIT}};
 }
 
 std::vector<AcceleratorEntry> AcceleratorResource(int resourceId) {

@@ -50,6 +50,10 @@ struct AcceleratorEntry {
 // Accelerator table 128; empty for 135 and any other number (there is no such table).
 std::vector<AcceleratorEntry> AcceleratorResource(int resourceId);
 
+// Keys the desktop's conventions add in both modes, beside any table (Ctrl+Q: exit). The menus
+// show them; unlike the other keys a menu shows, they act in debug mode too.
+std::vector<AcceleratorEntry> DesktopKeys();
+
 // The document string of a resource set (seven fields separated by "\n": window title, document
 // name, new-file base name, filter name, filter extension, type id, type name); empty when the set
 // has none.

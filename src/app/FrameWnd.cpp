@@ -135,8 +135,12 @@ void CFrameWnd::BuildMenuBar(int resourceId) {
     }
     SetMenuBar(bar);
     // A menu text may show a key (the toolkit then binds it) that the frame's accelerator table
-    // does not have: such keys are to do nothing, as without the table.
-    const std::vector<AcceleratorEntry> table = AcceleratorResource(resourceId);
+    // does not have: such keys are to do nothing, as without the table - except the desktop's own
+    // keys, which act in every mode.
+    std::vector<AcceleratorEntry> table = AcceleratorResource(resourceId);
+    for (const AcceleratorEntry& key : DesktopKeys()) {
+        table.push_back(key);
+    }
     for (const AcceleratorEntry& key : shownKeys) {
         bool inTable = false;
         for (const AcceleratorEntry& a : table) {

@@ -113,7 +113,8 @@ public:
     // Chooses the exit command of the frame's menu as a user would, answering the drawing test's
     // result dialog with Esc whenever it is on the screen, until the program has ended; its exit
     // status then, or -1 when it had to be killed after the bound.
-    static int ExitFromTheMenu(test::XSession& x, const test::TopLevel& frame, pid_t pid) {
+    // With `quitKey`, the exit command is given with Ctrl+Q instead of the menu.
+    static int ExitFromTheMenu(test::XSession& x, const test::TopLevel& frame, pid_t pid, bool quitKey = false) {
         int status = 0;
         bool ended = false;
         const auto programEnded = [&] {
@@ -146,6 +147,13 @@ public:
             } else if (!frameShown(&now)) {
                 // The exit command was chosen and the program is on its way out.
                 WaitFor(programEnded, 10);
+            } else if (quitKey) {
+                x.Raise(now);
+                x.Focus(now);
+                if (WaitFor([&] { return programEnded() || x.HasFocus(now); }, 10) && !ended) {
+                    x.Key("q", true);
+                    WaitFor(programEnded, 10);
+                }
             } else {
                 // A dialog that opens meanwhile takes the keys: the menu then does not open, or
                 // the program does not end, and the loop comes round to the dialog.
@@ -190,12 +198,16 @@ TEST_F(DrawingTestStartupTest, DrawingTestOpensTheFrameAndItsExitCommandEndsTheP
         const char* screenshot;  // kept under docs/ (debug mode: the tool bar is shown)
         const char* file;        // named on the command line: opened as the (empty) document
         bool afterResult;        // the user waits for the drawing test's result dialog first
+        bool quitKey;            // the exit comes from Ctrl+Q, not from the menu
     } cases[] = {
-        {"debug mode", "[APP]\nDebugMode=1\n", false, "drawing-test-window.png", nullptr, false},
-        {"normal mode", "[APP]\nDebugMode=0\n", true, nullptr, nullptr, false},
-        {"normal mode, a file on the command line", "[APP]\nDebugMode=0\n", true, nullptr, "model.stl", false},
+        {"debug mode", "[APP]\nDebugMode=1\n", false, "drawing-test-window.png", nullptr, false, false},
+        {"normal mode", "[APP]\nDebugMode=0\n", true, nullptr, nullptr, false, false},
+        {"normal mode, a file on the command line", "[APP]\nDebugMode=0\n", true, nullptr, "model.stl", false, false},
         {"normal mode, the exit chosen after the drawing test's result", "[APP]\nDebugMode=0\n", true, nullptr,
-         nullptr, true},
+         nullptr, true, false},
+        // Ctrl+Q in both modes (in debug mode the other keys the menus show do nothing)
+        {"normal mode, Ctrl+Q", "[APP]\nDebugMode=0\n", true, nullptr, nullptr, false, true},
+        {"debug mode, Ctrl+Q", "[APP]\nDebugMode=1\n", false, nullptr, nullptr, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,7 +273,8 @@ TEST_F(DrawingTestStartupTest, DrawingTestOpensTheFrameAndItsExitCommandEndsTheP
             EXPECT_TRUE(out.IsOk() && png.SaveFile(&picture, out, false));
         }
 
-        // "ﾌｧｲﾙ(&F)" > "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)" from the keyboard: the program ends with status 0.
+        // "ﾌｧｲﾙ(&F)" > "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)" (or Ctrl+Q) from the keyboard: the program ends with
+        // status 0.
         // On a loaded machine the drawing test's ten seconds may be up by now, or run out while
         // the menu is being chosen: the user answers its result dialog with Esc (a new drawing
         // test starts) and chooses the exit command again.
@@ -270,7 +283,7 @@ TEST_F(DrawingTestStartupTest, DrawingTestOpensTheFrameAndItsExitCommandEndsTheP
             EXPECT_TRUE(WaitFor([&] { return ProgramDialog(x, frame, pid, &dialog); }, 60))
                 << "no result dialog after the drawing test's ten seconds";
         }
-        EXPECT_EQ(ExitFromTheMenu(x, frame, pid), 0) << Errors();
+        EXPECT_EQ(ExitFromTheMenu(x, frame, pid, c.quitKey), 0) << Errors();
         // The server takes the windows of a program that has ended down once it reads the end of
         // its connection, in its own time.
         EXPECT_TRUE(WaitFor([&] { return !x.FindByTitle(kCaption, nullptr); }, 30))
