@@ -33,12 +33,19 @@ bool CDlgDispSet::CreateDialogWindow() {
     new wxStaticBox(this, wxID_ANY, Text("アニメート"), r.GetPosition(), r.GetSize());
     r = DialogRect(14, 19, 50, 8);
     new wxStaticText(this, view::IDC_SPEED_LABEL, Text("回転速度："), r.GetPosition(), r.GetSize());
+    r = DialogRect(66, 19, 106, 8);
+    m_speedValue = new wxStaticText(this, view::IDC_SPEED_VALUE, wxString(), r.GetPosition(), r.GetSize(),
+                                    wxST_NO_AUTORESIZE);
     r = DialogRect(14, 33, 18, 8);
     new wxStaticText(this, view::IDC_SPEED_FAST, Text("速い"), r.GetPosition(), r.GetSize());
     r = DialogRect(34, 28, 118, 17);
     m_sliderSpeed = new wxSlider(this, view::IDC_SPEED_SLIDER, m_nSpeed, view::kTimerIntervalMin,
                                  view::kTimerIntervalMax, r.GetPosition(), r.GetSize(),
                                  wxSL_HORIZONTAL | wxSL_AUTOTICKS, wxGenericValidator(&m_nSpeed));
+    m_sliderSpeed->Bind(wxEVT_SLIDER, [this](wxCommandEvent& event) {
+        ShowSpeedValue();
+        event.Skip();
+    });
     r = DialogRect(154, 33, 18, 8);
     new wxStaticText(this, view::IDC_SPEED_SLOW, Text("遅い"), r.GetPosition(), r.GetSize());
 
@@ -57,7 +64,12 @@ bool CDlgDispSet::OnInitDialog() {
     m_sliderSpeed->SetValue(m_nSpeed);
     m_sliderSpeed->SetRange(zentra::view::kTimerIntervalMin, zentra::view::kTimerIntervalMax);
     UpdateData(false);
+    ShowSpeedValue();
     return true;
+}
+
+void CDlgDispSet::ShowSpeedValue() {
+    m_speedValue->SetLabel(wxString::FromUTF8(zentra::view::AnimationSpeedText(m_sliderSpeed->GetValue())));
 }
 
 void CDlgDispSet::OnOK() {

@@ -19,6 +19,14 @@ unsigned AnimationAngle(unsigned angleBase, std::uint32_t elapsedMs, int interva
     return angleBase + static_cast<unsigned>(elapsedMs / interval) * kAngleStep;
 }
 
+std::string AnimationSpeedText(int intervalMs) {
+    const int interval = intervalMs > 0 ? intervalMs : 1;
+    const int degreesPerSecond = (static_cast<int>(kAngleStep) * 1000 + interval / 2) / interval;
+    char text[64];
+    std::snprintf(text, sizeof text, "%d ms (%d°/秒)", interval, degreesPerSecond);
+    return text;
+}
+
 bool ElapsedSecondsChanged(std::uint32_t elapsedMs, std::uint32_t elapsedShownMs) {
     return elapsedMs / 1000u != elapsedShownMs / 1000u;
 }

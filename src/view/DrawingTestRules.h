@@ -21,6 +21,10 @@ inline constexpr int kTimerIntervalMin = 10;
 inline constexpr int kTimerIntervalMax = 500;
 inline constexpr int kTimerIntervalTickFreq = 5;
 
+// What an animation period means to the user, shown beside the display settings' slider: the
+// period and the turn it gives, "50 ms (40°/秒)" (degrees per second, rounded).
+std::string AnimationSpeedText(int intervalMs);
+
 // The base angle brought below 360 (whole turns taken off) at each timer start.
 unsigned ReduceAngleBase(unsigned angleBase);
 

@@ -26,6 +26,26 @@ TEST(DrawingTestRulesTest, AngleFollowsElapsedTimeAtEachPeriod) {
     }
 }
 
+TEST(DrawingTestRulesTest, SpeedTextGivesThePeriodAndTheTurnPerSecond) {
+    const struct {
+        int interval;
+        const char* text;
+    } cases[] = {
+        {50, "50 ms (40°/秒)"},  {10, "10 ms (200°/秒)"}, {500, "500 ms (4°/秒)"},
+        {120, "120 ms (17°/秒)"}, {30, "30 ms (67°/秒)"},  {0, "1 ms (2000°/秒)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AnimationSpeedText(c.interval), c.text) << c.interval;
+        // What the view turns in a minute at that period, per second, is the figure shown.
+        if (c.interval > 0) {
+            const double perSecond = AnimationAngle(0, 60000, c.interval) / 60.0;
+            EXPECT_NE(std::string(c.text).find(" (" + std::to_string(static_cast<int>(perSecond + 0.5)) + "°"),
+                      std::string::npos)
+                << c.interval;
+        }
+    }
+}
+
 TEST(DrawingTestRulesTest, BaseAngleLosesWholeTurns) {
     const unsigned cases[][2] = {{725, 5}, {360, 0}, {359, 359}, {720, 0}, {0, 0}, {4294967295u, 4294967295u % 360}};
     for (const auto& c : cases) {

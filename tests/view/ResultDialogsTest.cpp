@@ -2,6 +2,7 @@
 // 131 and 136 (texts, buttons, check box, results) and the display settings 134 (trackbar).
 #include "app/GuiDriver.h"
 #include "view/CDlgDispSet.h"
+#include "view/DrawingTestRules.h"
 #include "view/CDlgResult.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,11 @@ TEST_F(ResultDialogsTest, EachWayOutOfTheResultDialogs) {
     }
 }
 
+// The value beside the slider's label, as the user reads it now.
+Step RecordSpeedValue() {
+    return test::Do([](wxDialog* d) { Record("value " + d->FindWindow(view::IDC_SPEED_VALUE)->GetLabel().utf8_string()); });
+}
+
 TEST_F(ResultDialogsTest, DisplaySettingsTrackbar) {
     const struct {
         const char* name;
@@ -124,16 +130,17 @@ TEST_F(ResultDialogsTest, DisplaySettingsTrackbar) {
         std::vector<Step> answer;
         int result;
         int stored;
+        const char* valueShown;  // beside the label once the slider has moved ("" when it does not)
     } cases[] = {
-        {"OK keeps the period", 50, {test::ClickControl(1)}, 1, 50},
-        {"Home key, OK: fastest", 50, {test::ClickControl(1220), test::TypeKey("Home"), test::Pause(2), test::ClickControl(1)}, 1, 10},
-        {"End key, Cancel: nothing stored", 120, {test::ClickControl(1220), test::TypeKey("End"), test::Pause(2), test::ClickControl(2)}, 2, 120},
-        {"End key, Esc", 120, {test::ClickControl(1220), test::TypeKey("End"), test::Pause(2), test::TypeKey("Escape")}, 2, 120},
-        {"End key, Enter: slowest", 120, {test::ClickControl(1220), test::TypeKey("End"), test::Pause(2), test::TypeKey("Return")}, 1, 500},
+        {"OK keeps the period", 50, {test::ClickControl(1)}, 1, 50, ""},
+        {"Home key, OK: fastest", 50, {test::ClickControl(1220), test::TypeKey("Home"), test::Pause(2), RecordSpeedValue(), test::ClickControl(1)}, 1, 10, "10 ms (200°/秒)"},
+        {"End key, Cancel: nothing stored", 120, {test::ClickControl(1220), test::TypeKey("End"), test::Pause(2), RecordSpeedValue(), test::ClickControl(2)}, 2, 120, "500 ms (4°/秒)"},
+        {"End key, Esc", 120, {test::ClickControl(1220), test::TypeKey("End"), test::Pause(2), test::TypeKey("Escape")}, 2, 120, ""},
+        {"End key, Enter: slowest", 120, {test::ClickControl(1220), test::TypeKey("End"), test::Pause(2), test::TypeKey("Return")}, 1, 500, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Step> steps{test::WaitMapped(), test::Pause(2), CheckNothingClipped(), test::Do([](wxDialog* d) {
+        std::vector<Step> steps{test::WaitMapped(), test::Pause(2), CheckNothingClipped(), RecordSpeedValue(), test::Do([](wxDialog* d) {
                                     auto* slider = dynamic_cast<wxSlider*>(d->FindWindow(1220));
                                     const wxRect s = slider->GetRect();
                                     const wxRect fast = d->FindWindow(1228)->GetRect();
@@ -165,6 +172,10 @@ TEST_F(ResultDialogsTest, DisplaySettingsTrackbar) {
         EXPECT_TRUE(Has(r, "表示設定 10..500 ticks 5 at " + std::to_string(c.start))) << All(r);
         EXPECT_TRUE(Has(r, "fast left 1 slow right 1 速い/遅い/回転速度：/ｷｬﾝｾﾙ")) << All(r);
         EXPECT_TRUE(Has(r, "result " + std::to_string(c.result) + " period " + std::to_string(c.stored))) << All(r);
+        EXPECT_TRUE(Has(r, "value " + view::AnimationSpeedText(c.start))) << All(r);
+        if (*c.valueShown) {
+            EXPECT_TRUE(Has(r, std::string("value ") + c.valueShown)) << All(r);
+        }
         EXPECT_EQ(All(r).find("clipped"), std::string::npos) << All(r);
         EXPECT_EQ(All(r).find("script:"), std::string::npos) << All(r);
     }
