@@ -12,12 +12,17 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/settings.h>
 #include <wx/utils.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,7 +57,8 @@ bool CZentraCheckerDlg::CreateDialogWindow() {
     // Modal frame with caption and close box; owned by the window that opened it, else by none (at
     // start-up it is shown before any other).
     if (!Create(m_owner, res::IDD_ZENTRACHECKER_DIALOG, Text(kCaption), wxDefaultPosition, wxDefaultSize,
-                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | (m_owner == nullptr ? wxDIALOG_NO_PARENT : 0))) {
+                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER |
+                    (m_owner == nullptr ? wxDIALOG_NO_PARENT : 0))) {
         return false;
     }
     SetFont(app::FixedPitchDialogFont());
@@ -62,20 +68,24 @@ bool CZentraCheckerDlg::CreateDialogWindow() {
 
     // Group boxes first, so that the controls inside them lie above their frames.
     wxRect r = place(325, 10, 245, 285);
-    new wxStaticBox(this, wxID_ANY, Text("描画テスト"), r.GetPosition(), r.GetSize());
+    Follow(new wxStaticBox(this, wxID_ANY, Text("描画テスト"), r.GetPosition(), r.GetSize()), kRight | kTaller);
     r = place(5, 10, 315, 285);
-    new wxStaticBox(this, wxID_ANY, Text("インフォメーション"), r.GetPosition(), r.GetSize());
+    Follow(new wxStaticBox(this, wxID_ANY, Text("インフォメーション"), r.GetPosition(), r.GetSize()),
+           kWider | kTaller);
     r = place(335, 60, 225, 225);
-    new wxStaticBox(this, wxID_ANY, wxEmptyString, r.GetPosition(), r.GetSize());
+    Follow(new wxStaticBox(this, wxID_ANY, wxEmptyString, r.GetPosition(), r.GetSize()), kRight);
 
     r = place(515, 300, 50, 14);
     auto* infoOk = new wxButton(this, res::IDC_INFO_OK, "OK", r.GetPosition(), r.GetSize());
     infoOk->Hide();
+    Follow(infoOk, kRight | kDown);
     r = place(505, 263, 50, 14);
     auto* drawingTest =
         new wxButton(this, res::kResultOk, Text("描画テスト"), r.GetPosition(), r.GetSize());
+    Follow(drawingTest, kRight | kDown);
     r = place(476, 300, 89, 14);
-    new wxButton(this, res::kResultCancel, Text("アプリケーション終了"), r.GetPosition(), r.GetSize());
+    Follow(new wxButton(this, res::kResultCancel, Text("アプリケーション終了"), r.GetPosition(), r.GetSize()),
+           kRight | kDown);
 
     // The report: read-only, scrolls both ways, long lines never wrap.
     r = place(10, 65, 305, 220);
@@ -85,10 +95,12 @@ bool CZentraCheckerDlg::CreateDialogWindow() {
                                   app::TextLinesValidator(&m_strReport));
     report->SetFont(app::FixedPitchDialogFont());
     zentra::check::ShowWholeGlyphsAndScrollBars(report);
+    Follow(report, kWider | kTaller);
 
     r = place(335, 25, 215, 30);
-    new wxStaticText(this, res::IDC_HINT_PICTURE, Text(kHintPicture), r.GetPosition(), r.GetSize(),
-                     wxST_NO_AUTORESIZE);
+    Follow(new wxStaticText(this, res::IDC_HINT_PICTURE, Text(kHintPicture), r.GetPosition(), r.GetSize(),
+                            wxST_NO_AUTORESIZE),
+           kRight);
 
     // Picture 133, fitted into its place at the screen's own pixels: on a scaled desktop
     // (GDK_SCALE=2) it is scaled from the original to the place's physical size and shown at the
@@ -101,7 +113,7 @@ bool CZentraCheckerDlg::CreateDialogWindow() {
         picture = wxBitmap(picture.ConvertToImage().Scale(physical.x, physical.y, wxIMAGE_QUALITY_HIGH),
                            wxBITMAP_SCREEN_DEPTH, scale);
     }
-    new wxStaticBitmap(this, wxID_ANY, picture, r.GetPosition(), r.GetSize());
+    Follow(new wxStaticBitmap(this, wxID_ANY, picture, r.GetPosition(), r.GetSize()), kRight);
 
     r = place(15, 25, 290, 32);
     new wxStaticText(this, res::IDC_HINT_GRADES,
@@ -114,16 +126,24 @@ bool CZentraCheckerDlg::CreateDialogWindow() {
                                     r.GetSize(), 0, app::CheckBoxIntValidator(&m_bDontShowAgain));
     WidenToToolkitMinimum(dontShow);
     dontShow->Hide();
+    Follow(dontShow, kRight | kDown);
     r = place(380, 300, 90, 14);
     auto* debugMode = new wxButton(this, res::IDC_DEBUG_MODE, Text("デバッグモード(&D)..."),
                                    r.GetPosition(), r.GetSize());
     debugMode->Hide();
+    Follow(debugMode, kRight | kDown);
     r = place(10, 301, 127, 12);
     auto* preferGeneric = new wxCheckBox(this, res::IDC_PREFER_GENERIC,
                                          Text("汎用OpenGLドライバを優先する"), r.GetPosition(),
                                          r.GetSize(), 0,
                                          app::CheckBoxIntValidator(&m_bPreferGenericDriver));
     WidenToToolkitMinimum(preferGeneric);
+    Follow(preferGeneric, kDown);
+
+    // The dialog's size is its least; larger, the report takes the room.
+    m_leastClientSize = GetClientSize();
+    SetMinClientSize(m_leastClientSize);
+    Bind(wxEVT_SIZE, &CZentraCheckerDlg::OnSize, this);
 
     drawingTest->SetDefault();
     if (m_owner != nullptr) {
@@ -174,14 +194,73 @@ bool CZentraCheckerDlg::OnInitDialog() {
     // 8. The report.
     BuildCheckReport();
 
-    // 9. Members into the controls.
+    // 9. Members into the controls, and room for the report's widest line.
     UpdateData(false);
+    FitReportWidth();
 
     // 10. The default button takes the focus.
     if (wxWindow* focus = FindWindow(m_bInfoOnly ? res::IDC_INFO_OK : res::kResultOk)) {
         focus->SetFocus();
     }
     return true;
+}
+
+void CZentraCheckerDlg::Follow(wxWindow* control, int follows) {
+    m_following.push_back({control, control->GetRect(), follows});
+}
+
+void CZentraCheckerDlg::OnSize(wxSizeEvent& event) {
+    const wxSize client = GetClientSize();
+    const int dx = std::max(0, client.x - m_leastClientSize.x);
+    const int dy = std::max(0, client.y - m_leastClientSize.y);
+    for (const FollowingControl& f : m_following) {
+        wxRect place = f.place;
+        place.x += (f.follows & kRight) ? dx : 0;
+        place.y += (f.follows & kDown) ? dy : 0;
+        place.width += (f.follows & kWider) ? dx : 0;
+        place.height += (f.follows & kTaller) ? dy : 0;
+        if (f.control->GetRect() != place) {
+            f.control->SetSize(place);
+        }
+    }
+    event.Skip();
+}
+
+void CZentraCheckerDlg::FitReportWidth() {
+    auto* report = dynamic_cast<wxTextCtrl*>(FindWindow(res::IDC_REPORT));
+    if (report == nullptr) {
+        return;
+    }
+    // The widest line in the report's font, and what the box needs around its text: its frame,
+    // the vertical scroll bar and the text view's margins (the difference between the box's outer
+    // width and the width it shows text in), with a few pixels for the caret.
+    wxClientDC dc(report);
+    dc.SetFont(report->GetFont());
+    int widest = 0;
+    for (const wxString& line : wxSplit(wxString::FromUTF8(m_strReport), '\n', '\0')) {
+        wxString text = line;
+        text.Replace("\r", "");
+        widest = std::max(widest, dc.GetTextExtent(text).x);
+    }
+    const int around = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, report) + 2 * 4 + 8;
+    const int wanted = widest + around - report->GetSize().x;
+    if (wanted <= 0) {
+        return;
+    }
+    // Not beyond the screen's work area.
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const int room = area.width - GetSize().x;
+    const int dx = std::min(wanted, std::max(0, room));
+    if (dx <= 0) {
+        return;
+    }
+    SetClientSize(GetClientSize() + wxSize(dx, 0));
+    if (m_owner != nullptr) {
+        CentreOnParent();
+    } else {
+        Centre();
+    }
 }
 
 int CZentraCheckerDlg::BuildCheckReport() {

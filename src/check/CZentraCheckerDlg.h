@@ -6,8 +6,10 @@
 #include <wx/iconbndl.h>
 
 #include <string>
+#include <vector>
 
 class wxContextMenuEvent;
+class wxSizeEvent;
 
 // The information dialog (dialog 102), the tool's home screen: the check report, how to read it,
 // a picture of a correct drawing test, the generic-driver check box (Ctrl+click opens the
@@ -45,6 +47,22 @@ private:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnAboutMenu(wxCommandEvent& event);
     void SelectPixelFormat();
+
+    // Resizing: each control keeps its place relative to the edges it is tied to; the report and
+    // its group take the room gained. The dialog's own size is its least.
+    enum Follows { kStays = 0, kRight = 1, kDown = 2, kWider = 4, kTaller = 8 };
+    void Follow(wxWindow* control, int follows);
+    void OnSize(wxSizeEvent& event);
+    // Widens the dialog (within the screen) so that the report's widest line needs no sideways
+    // scrolling.
+    void FitReportWidth();
+    struct FollowingControl {
+        wxWindow* control;
+        wxRect place;  // at the dialog's least size
+        int follows;
+    };
+    std::vector<FollowingControl> m_following;
+    wxSize m_leastClientSize;
 
     // Members, in the order the dialog has always had them.
     std::string m_strReport;  // UTF-8, lines separated by "\r\n"

@@ -25,7 +25,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -230,6 +232,34 @@ std::vector<std::string> Misplaced(const std::vector<std::string>& records) {
     return out;
 }
 
+// Asks for a client size and waits until the dialog has it (the window manager or the server may
+// take a moment); a size the dialog cannot take is waited for in vain.
+Step ResizeClientTo(std::function<wxSize(wxDialog*)> size) {
+    auto asked = std::make_shared<bool>(false);
+    return [size, asked](wxDialog* d) {
+        if (!*asked) {
+            d->SetClientSize(size(d));
+            *asked = true;
+        }
+        return d->GetClientSize() == size(d);
+    };
+}
+
+// The report box's horizontal scrolling: "<content width> <shown width>" of its text view, once the
+// text view has laid the report out.
+typedef struct _GtkAdjustment GtkAdjustment;
+extern "C" GtkAdjustment* gtk_scrolled_window_get_hadjustment(GtkWidget* scrolledWindow);
+extern "C" double gtk_adjustment_get_upper(GtkAdjustment* adjustment);
+extern "C" double gtk_adjustment_get_page_size(GtkAdjustment* adjustment);
+
+bool ReportWidths(wxDialog* d, double* content, double* shown) {
+    auto* report = dynamic_cast<wxTextCtrl*>(d->FindWindow(1001));
+    GtkAdjustment* h = gtk_scrolled_window_get_hadjustment(static_cast<GtkWidget*>(report->GetHandle()));
+    *content = gtk_adjustment_get_upper(h);
+    *shown = gtk_adjustment_get_page_size(h);
+    return *shown > 0 && *content > 0;
+}
+
 class InformationDialogTest : public zentra::test::SettingsFolderTest {
 protected:
     static int StoredIndex() {
@@ -266,6 +296,8 @@ TEST_F(InformationDialogTest, ControlsTextsAndPlacesInBothForms) {
             test::WaitMapped(),
             test::Pause(3),
             test::Screenshot(infoOnly ? "information-dialog-info-only.png" : "information-dialog.png"),
+            // The places are the dialog's at its least size, which the user can resize it to.
+            ResizeClientTo([](wxDialog* d) { return d->GetMinClientSize(); }),
             test::Do([](wxDialog* d) {
                 RecordControls(d);
                 RecordTextFit(d);
@@ -300,6 +332,70 @@ TEST_F(InformationDialogTest, ControlsTextsAndPlacesInBothForms) {
         }
         EXPECT_TRUE(Has(r, "result 7")) << All(r);
     }
+}
+
+// The dialog opens wide enough for the report's widest line (the screen has room for it); resized
+// larger, the report box takes the room gained and the controls beside and below it keep their
+// distance to the right and bottom edges; smaller than its own size it does not go.
+TEST_F(InformationDialogTest, ResizesAndTheReportTakesTheRoom) {
+    auto grown = std::make_shared<std::map<int, wxRect>>();
+    const auto placesOf = [](wxDialog* d) {
+        std::map<int, wxRect> places;
+        for (int id : {1001, 1, 2, 1005, 1006, 4243}) places[id] = d->FindWindow(id)->GetRect();
+        return places;
+    };
+    const ChildResult r = RunDialog(0, false, {{
+        test::WaitMapped(),
+        // The text view lays the report out in its own time.
+        [](wxDialog* d) {
+            double content = 0, shown = 0;
+            return ReportWidths(d, &content, &shown);
+        },
+        test::Do([](wxDialog* d) {
+            double content = 0, shown = 0;
+            ReportWidths(d, &content, &shown);
+            Record(std::string("sideways scrolling ") + (content > shown ? "needed" : "none"));
+            Record("report text " + std::to_string(static_cast<int>(content)) + " px wide, shown " +
+                   std::to_string(static_cast<int>(shown)) + " px");
+            Record(std::string("opened wider ") + (d->GetClientSize().x > d->GetMinClientSize().x ? "1" : "0"));
+        }),
+        ResizeClientTo([](wxDialog* d) { return d->GetMinClientSize(); }),
+        test::Do([grown, placesOf](wxDialog* d) { *grown = placesOf(d); }),
+        ResizeClientTo([](wxDialog* d) { return d->GetMinClientSize() + wxSize(150, 80); }),
+        test::Do([grown, placesOf](wxDialog* d) {
+            const std::map<int, wxRect> now = placesOf(d);
+            for (const auto& [id, before] : *grown) {
+                const wxRect after = now.at(id);
+                Record("moved " + std::to_string(id) + " " + std::to_string(after.x - before.x) + "," +
+                       std::to_string(after.y - before.y) + " grew " + std::to_string(after.width - before.width) +
+                       "," + std::to_string(after.height - before.height));
+            }
+            d->SetClientSize(wxSize(200, 150));  // below its own size
+        }),
+        [](wxDialog* d) { return d->GetClientSize() == d->GetMinClientSize(); },
+        test::Do([](wxDialog* d) {
+            Record("least " + RectText(d->FindWindow(1001)->GetRect()) + " " +
+                   RectText(DialogUnits(d, 10, 65, 305, 220)));
+            d->EndModal(7);
+        }),
+    }});
+    ASSERT_FALSE(r.timedOut) << All(r);
+    EXPECT_TRUE(Has(r, "sideways scrolling none")) << All(r);
+    EXPECT_TRUE(Has(r, "opened wider 1")) << All(r);
+    for (const char* line : {"moved 1001 0,0 grew 150,80", "moved 1 150,80 grew 0,0", "moved 2 150,80 grew 0,0",
+                             "moved 1005 150,0 grew 0,0", "moved 1006 0,0 grew 0,0", "moved 4243 0,80 grew 0,0"}) {
+        EXPECT_TRUE(Has(r, line)) << line << "\n" << All(r);
+    }
+    bool least = false;
+    for (const std::string& line : r.records) {
+        if (line.rfind("least ", 0) != 0) continue;
+        least = true;
+        std::istringstream in(line.substr(6));
+        std::string a, b, c, e;
+        in >> a >> b >> c >> e;
+        EXPECT_EQ(a + b, c + e) << line;
+    }
+    EXPECT_TRUE(least) << All(r);
 }
 
 // The ways to close each form and the modal result each gives.
