@@ -1,5 +1,7 @@
 #include "check/ReportBox.h"
 
+#include "app/ClassicScrollBars.h"
+
 #include <wx/textctrl.h>
 
 // The text box's GTK widgets and cairo's font options (the toolkit's shared libraries; no headers
@@ -10,7 +12,6 @@ cairo_font_options_t* cairo_font_options_create();
 void cairo_font_options_destroy(cairo_font_options_t* options);
 void cairo_font_options_set_hint_style(cairo_font_options_t* options, int hintStyle);
 void gtk_widget_set_font_options(GtkWidget* widget, const cairo_font_options_t* options);
-void gtk_scrolled_window_set_overlay_scrolling(GtkWidget* scrolledWindow, int overlayScrolling);
 }
 
 namespace zentra::check {
@@ -32,7 +33,7 @@ void ShowWholeGlyphsAndScrollBars(wxTextCtrl* box) {
         return;
     }
     // Classic scroll bars: there whenever the text is larger than the box.
-    gtk_scrolled_window_set_overlay_scrolling(scrolled, 0);
+    app::ShowClassicScrollBars(box);
     // Full hinting fits IPAGothic's one-pixel underscore to the pixel grid at some sizes (9 points
     // at 96 dpi, 12 points) by dropping it altogether: "x86_64" reads "x86 64". Slight hinting
     // keeps every stroke.

@@ -1,6 +1,7 @@
 #include "pixelformat/CDlgSelectPixelFormat.h"
 
 #include "app/CZentraChekerUtility.h"
+#include "app/ClassicScrollBars.h"
 #include "app/DataExchange.h"
 #include "app/DialogFonts.h"
 #include "app/ResourceIds.h"
@@ -74,6 +75,8 @@ bool CDlgSelectPixelFormat::CreateDialogWindow() {
     wxRect r = DialogRect(7, 7, 302, 143);
     m_listFormats = new wxListCtrl(this, IDC_FORMAT_LIST, r.GetPosition(), r.GetSize(),
                                    wxLC_REPORT | wxLC_HRULES | wxLC_VRULES | wxBORDER_SUNKEN);
+    // Hundreds of rows, a dozen shown: the scroll bar says so all the time.
+    app::ShowClassicScrollBars(m_listFormats);
 
     r = DialogRect(61, 157, 135, 12);
     new wxTextCtrl(this, IDC_RENDERER, wxEmptyString, r.GetPosition(), r.GetSize(),
@@ -238,8 +241,20 @@ void CDlgSelectPixelFormat::OnAutoSelect(wxCommandEvent&) {
 void CDlgSelectPixelFormat::EnableFormatList(bool enable) {
     m_listFormats->Enable(enable);
     // The list draws its rows itself and keeps their colours when it is disabled: its texts are
-    // greyed here, as a disabled control's are.
-    m_listFormats->SetTextColour(wxSystemSettings::GetColour(enable ? wxSYS_COLOUR_LISTBOXTEXT : wxSYS_COLOUR_GRAYTEXT));
+    // greyed here, as a disabled control's are, but no lighter than stays readable on the list,
+    // and the red row's text is the one (black or white) that reads on red.
+    const auto rgb = [](const wxColour& c) { return Rgb{c.Red(), c.Green(), c.Blue()}; };
+    const auto colour = [](Rgb c) { return wxColour(c.r, c.g, c.b); };
+    const Rgb background = rgb(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
+    m_listFormats->SetTextColour(
+        enable ? wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT)
+               : colour(ReadableGreyText(rgb(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)), background)));
+    for (long item = 0; item < m_nItemCount; ++item) {
+        const wxColour rowBackground = m_listFormats->GetItemBackgroundColour(item);
+        if (rowBackground.IsOk() && rowBackground == wxColour(255, 0, 0)) {
+            m_listFormats->SetItemTextColour(item, colour(TextOn(rgb(rowBackground))));
+        }
+    }
     m_listFormats->Refresh();
 }
 

@@ -1,5 +1,7 @@
 #include "pixelformat/PixelFormatList.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace zentra::pixelformat {
@@ -82,6 +84,42 @@ std::optional<int> PixelFormatIndexOnOk(int autoSelect, long firstSelectedData) 
         return std::nullopt;
     }
     return static_cast<int>(firstSelectedData);
+}
+
+namespace {
+
+// Relative luminance of an sRGB colour (WCAG 2).
+double Luminance(Rgb c) {
+    auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+}  // namespace
+
+double ContrastRatio(Rgb a, Rgb b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Rgb ReadableGreyText(Rgb grey, Rgb background) {
+    // Towards black on a light background, towards white on a dark one, one step at a time.
+    const bool darken = Luminance(background) > 0.18;
+    Rgb text = grey;
+    for (int step = 0; step < 256 && ContrastRatio(text, background) < kReadableContrast; ++step) {
+        auto move = [darken](int channel) { return darken ? std::max(0, channel - 1) : std::min(255, channel + 1); };
+        text = {move(text.r), move(text.g), move(text.b)};
+    }
+    return text;
+}
+
+Rgb TextOn(Rgb background) {
+    const Rgb black{0, 0, 0};
+    const Rgb white{255, 255, 255};
+    return ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
 }
 
 }  // namespace zentra::pixelformat

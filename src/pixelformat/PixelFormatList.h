@@ -41,6 +41,20 @@ std::string RendererText(const std::string& renderer, int number);
 // is above 0 and is the format the dialog's own window got.
 bool IsCurrentFormatRow(long item, int itemCount, long itemData, int currentFormat);
 
+// Text colours that stay readable (a contrast of at least 4.5:1, as WCAG asks of text).
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+constexpr double kReadableContrast = 4.5;
+// WCAG's contrast ratio of two colours (1 to 21).
+double ContrastRatio(Rgb a, Rgb b);
+// The greyed text of the disabled list: the theme's grey, darkened as little as needed to stay
+// readable on the list's background.
+Rgb ReadableGreyText(Rgb grey, Rgb background);
+// The text of the red row: black or white, whichever reads better on it.
+Rgb TextOn(Rgb background);
+
 // What OK stores as the pixel-format index: 0 (automatic) when "自動判断" is ticked; otherwise the
 // format number of the first selected row (`firstSelectedData`, 0 when no row is selected), or
 // nothing when no row is selected.

@@ -147,6 +147,41 @@ TEST(PixelFormatListRedRow, OnlyARowOfTheListWhoseFormatIsTheCurrentOne) {
     }
 }
 
+TEST(PixelFormatListColours, TextsStayReadableWhileTheListIsDisabled) {
+    const Rgb white{255, 255, 255}, black{0, 0, 0}, red{255, 0, 0};
+    // WCAG's own figures.
+    EXPECT_NEAR(ContrastRatio(black, white), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(white, white), 1.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(red, black), 5.25, 0.01);
+    EXPECT_NEAR(ContrastRatio(red, white), 4.0, 0.01);
+    EXPECT_EQ(TextOn(red), black);
+    EXPECT_EQ(TextOn(Rgb{0, 0, 128}), white);
+    const struct {
+        const char* name;
+        Rgb grey;
+        Rgb background;
+    } cases[] = {
+        {"Adwaita's insensitive text on white", {146, 149, 149}, white},
+        {"a light grey on white", {200, 200, 200}, white},
+        {"a grey that already reads", {80, 80, 80}, white},
+        {"a dark theme's grey on its dark list", {100, 100, 100}, {45, 45, 45}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rgb text = ReadableGreyText(c.grey, c.background);
+        EXPECT_GE(ContrastRatio(text, c.background), kReadableContrast);
+        if (ContrastRatio(c.grey, c.background) >= kReadableContrast) {
+            EXPECT_EQ(text, c.grey) << "a readable grey is kept";
+        } else {
+            // Moved no further than needed: one step back would not read.
+            const int back = ContrastRatio(c.background, white) < 3 ? 1 : -1;
+            const Rgb lessMoved{text.r + back, text.g + back, text.b + back};
+            EXPECT_LT(ContrastRatio(lessMoved, c.background), kReadableContrast);
+            EXPECT_EQ(text.r - c.grey.r, text.b - c.grey.b) << "the grey stays a grey";
+        }
+    }
+}
+
 TEST(PixelFormatListOk, WhatIsStoredForEachStateOfBoxAndSelection) {
     const struct {
         const char* name;

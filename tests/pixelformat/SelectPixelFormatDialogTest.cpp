@@ -35,9 +35,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <tuple>
+
+// The list's GTK scrolled window (the toolkit's shared library; no headers needed).
+extern "C" {
+GtkWidget* gtk_scrolled_window_get_vscrollbar(GtkWidget* scrolledWindow);
+int gtk_scrolled_window_get_overlay_scrolling(GtkWidget* scrolledWindow);
+int gtk_widget_get_mapped(GtkWidget* widget);
+int gtk_widget_get_allocated_width(GtkWidget* widget);
+}
 
 namespace {
 
@@ -146,6 +156,31 @@ Step ClickRow(std::shared_ptr<LiveFormats> live, Pick pick, bool ctrl = false) {
 
 // Records the state of the whole dialog: controls, columns, rows, red rows, scroll position and
 // the pixels of the red row.
+// The contrast of a row's text as it shows on screen, read in its first cell (the format number):
+// the cell's background (the colour most of its pixels have) against the pixel that differs most
+// from it (the cores of the glyphs' strokes). The grid lines at the cell's edges are left out.
+double TextContrast(const wxImage& picture, const wxRect& row, const wxRect& area, int firstColumnWidth) {
+    const wxRect cells = wxRect(row.x + 3, row.y + 3, firstColumnWidth - 6, row.height - 6).Intersect(area);
+    std::map<std::tuple<int, int, int>, int> counts;
+    for (int y = cells.y; y < cells.GetBottom(); ++y) {
+        for (int x = cells.x; x < cells.GetRight(); ++x) {
+            ++counts[{picture.GetRed(x, y), picture.GetGreen(x, y), picture.GetBlue(x, y)}];
+        }
+    }
+    if (counts.empty()) return 0;
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto rgb = [](const std::tuple<int, int, int>& c) {
+        return pixelformat::Rgb{std::get<0>(c), std::get<1>(c), std::get<2>(c)};
+    };
+    const pixelformat::Rgb background = rgb(most->first);
+    double best = 1;
+    for (const auto& [colour, count] : counts) {
+        best = std::max(best, pixelformat::ContrastRatio(rgb(colour), background));
+    }
+    return best;
+}
+
 void RecordList(wxDialog* d, const LiveFormats& live, int storedIndex) {
     CDlgSelectPixelFormat* dialog = AsList(d);
     Record("caption " + Utf8(d->GetTitle()));
@@ -191,7 +226,20 @@ void RecordList(wxDialog* d, const LiveFormats& live, int storedIndex) {
     Record(std::string("list report=") + (list->InReportView() ? "1" : "0") +
            " rules=" + (list->HasFlag(wxLC_HRULES) && list->HasFlag(wxLC_VRULES) ? "1" : "0") +
            " single=" + (list->HasFlag(wxLC_SINGLE_SEL) ? "1" : "0") + " enabled=" + (list->IsEnabled() ? "1" : "0") + " greyed=" +
-           (list->GetTextColour() == wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT) ? "1" : "0"));
+           (list->GetTextColour() != wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT) ? "1" : "0"));
+    // The other rows' text colour on the list's background (their thin antialiased strokes do not
+    // reach the full colour on screen, the red row's check reads it there).
+    const auto rgb = [](const wxColour& c) { return pixelformat::Rgb{c.Red(), c.Green(), c.Blue()}; };
+    Record(std::string("list text contrast ") +
+           (pixelformat::ContrastRatio(rgb(list->GetTextColour()), rgb(list->GetBackgroundColour())) >=
+                    pixelformat::kReadableContrast
+                ? "ok"
+                : "LOW"));
+    // The scroll bar is on screen whether or not the pointer is over the list.
+    auto* scrolled = static_cast<GtkWidget*>(list->GetHandle());
+    GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(scrolled);
+    Record(std::string("scroll bar overlay=") + (gtk_scrolled_window_get_overlay_scrolling(scrolled) ? "1" : "0") +
+           " shown=" + (bar != nullptr && gtk_widget_get_mapped(bar) && gtk_widget_get_allocated_width(bar) > 0 ? "1" : "0"));
     // Columns: heading, alignment, width, and whether the heading and every text of the column fit
     // in it (with a few pixels to spare on each side).
     wxClientDC dc(list);
@@ -260,6 +308,8 @@ void RecordList(wxDialog* d, const LiveFormats& live, int storedIndex) {
                        std::to_string(picture.GetBlue(px, py));
             };
             Record("red row pixel " + pixel(x, r.y + r.height / 2));
+            Record("red row text contrast " + (TextContrast(picture, r, area, list->GetColumnWidth(0)) >= pixelformat::kReadableContrast ? std::string("ok")
+                                                                                                           : "LOW " + std::to_string(TextContrast(picture, r, area, list->GetColumnWidth(0)))));
             // A neighbouring row is not red.
             const long other = red > list->GetTopItem() ? red - 1 : red + 1;
             const wxRect o = RowOnScreen(list, other);
@@ -389,6 +439,7 @@ TEST_P(OpeningState, RulesFormatInRedScrolledIntoView) {
     }
     for (const char* line : {"text 1 OK", "text 2 キャンセル", "text 4247 自動判断", "checked 1", "default 1",
                              "edit editable=0 multiline=0", "list report=1 rules=1 single=0 enabled=0 greyed=1",
+                             "scroll bar overlay=0 shown=1", "red row text contrast ok", "list text contrast ok",
                              "column 0 ID right", "column 1 汎用 left", "column 2 RGBA left",
                              "column 3 ZS left", "column 4 バッファ left", "column 5 特性 left",
                              "row mismatches 0"}) {
