@@ -4,6 +4,7 @@
 #include "app/CMainFrame.h"
 #include "app/CZentraChekerUtility.h"
 #include "app/DocTemplate.h"
+#include "app/MessageBoxLines.h"
 #include "app/CommandLine.h"
 #include "app/ResourceIds.h"
 #include "app/Resources.h"
@@ -74,6 +75,8 @@ bool CZentraCheckerApp::InitInstance() {
 
     // Every window, the toolkit's native message boxes included, with the program's class and icon.
     zentra::app::ApplyWindowIdentity(zentra::res::AppIcons());
+    // Message boxes as wide as their lines, broken only between phrases where they must be.
+    zentra::app::KeepMessageBoxPhrasesWhole();
 
     // The greeting, in normal mode only: no owner, OK only, no icon.
     if (m_nDebugMode == 0) {

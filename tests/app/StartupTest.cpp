@@ -14,11 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -87,9 +91,58 @@ Step ExitWhenTheFrameIsShown() {
     });
 }
 
+// How the message box lays out its text: "message lines <shown> for <written>, <n> inside a
+// phrase", where a line broken by the box (not by the text) counts when the character before the
+// break does not end a phrase ("、", "。", a space...).
+Step RecordMessageLines() {
+    return test::Do([](wxDialog* d) {
+        auto* box = static_cast<GtkWidget*>(d->GetHandle());
+        if (box == nullptr || !GTK_IS_MESSAGE_DIALOG(box)) {
+            Record("message lines: not a message box");
+            return;
+        }
+        int shown = 0, written = 0, inside = 0;
+        GList* children = gtk_container_get_children(GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box))));
+        for (GList* child = children; child != nullptr; child = child->next) {
+            if (!GTK_IS_LABEL(child->data)) continue;
+            const std::string text = gtk_label_get_text(GTK_LABEL(child->data));
+            if (text.empty()) continue;
+            written += 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+            PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(child->data));
+            shown += pango_layout_get_line_count(layout);
+            for (GSList* line = pango_layout_get_lines_readonly(layout); line != nullptr; line = line->next) {
+                const int start = static_cast<PangoLayoutLine*>(line->data)->start_index;
+                if (start == 0 || text[static_cast<std::size_t>(start) - 1] == '\n') continue;
+                const std::string before = text.substr(0, static_cast<std::size_t>(start));
+                bool phraseEnd = false;
+                for (const char* mark : {"、", "。", "，", "．", "！", "？", " "}) {
+                    const std::string m = mark;
+                    phraseEnd = phraseEnd || (before.size() >= m.size() && before.compare(before.size() - m.size(), m.size(), m) == 0);
+                }
+                if (!phraseEnd) ++inside;
+            }
+        }
+        g_list_free(children);
+        Record("message lines " + std::to_string(shown) + " for " + std::to_string(written) + ", " +
+               std::to_string(inside) + " inside a phrase");
+    });
+}
+
+struct MessageLines {
+    int shown = -1, written = -1, insidePhrase = -1;
+};
+MessageLines ReadMessageLines(const test::ChildResult& r) {
+    MessageLines lines;
+    for (const std::string& line : r.records) {
+        std::sscanf(line.c_str(), "message lines %d for %d, %d inside a phrase", &lines.shown, &lines.written,
+                    &lines.insidePhrase);
+    }
+    return lines;
+}
+
 // The greeting, answered with Enter (after a picture of it for the documentation).
 std::vector<Step> Greeting(bool screenshot = false) {
-    std::vector<Step> steps{Identify(), test::WaitMapped(), test::Pause(2)};
+    std::vector<Step> steps{Identify(), test::WaitMapped(), test::Pause(2), RecordMessageLines()};
     if (screenshot) steps.push_back(test::Screenshot("greeting.png"));
     steps.push_back(test::TypeKey("Return"));
     return steps;
@@ -183,6 +236,13 @@ TEST_F(StartupTest, GreetingThenDialogAndEachAnswer) {
         EXPECT_EQ(r.exitStatus, 0) << All(r);
         EXPECT_TRUE(Has(r, "exit 0")) << All(r);
         EXPECT_EQ(Has(r, greeting), c.greeted) << All(r);
+        // Wide enough for its lines as written: none is broken by the box.
+        if (c.greeted) {
+            const MessageLines lines = ReadMessageLines(r);
+            EXPECT_EQ(lines.shown, lines.written) << All(r);
+            EXPECT_GT(lines.written, 1) << All(r);
+            EXPECT_EQ(lines.insidePhrase, 0) << All(r);
+        }
         EXPECT_TRUE(Has(r, std::string("dialog ") + kDialogCaption + " box=0 quit=1")) << All(r);
         // The greeting and the dialog, then the frame after "描画テスト" only; nothing left on screen.
         std::vector<std::string> expected;
@@ -318,6 +378,20 @@ TEST_F(StartupTest, StartsWhenTheSettingsCannotBeReadOrWritten) {
 }
 
 // A session that prefers Wayland still gets the X11 backend the OpenGL view needs.
+// On a desktop at 200 % the greeting's lines are wider than most of the screen: the box breaks them,
+// but only between phrases.
+TEST_F(StartupTest, AtTwiceTheScaleTheGreetingBreaksOnlyBetweenPhrases) {
+    setenv("GDK_SCALE", "2", 1);
+    // (The information dialog is wider than this small screen at 200 %: Esc quits it.)
+    const test::ChildResult r = RunProgram({Greeting(), {Identify(), test::WaitMapped(), test::TypeKey("Escape")}});
+    unsetenv("GDK_SCALE");
+    ASSERT_FALSE(r.timedOut) << All(r);
+    EXPECT_TRUE(Has(r, "exit 0")) << All(r);
+    const MessageLines lines = ReadMessageLines(r);
+    EXPECT_GT(lines.shown, lines.written) << "the screen is narrower than the lines\n" << All(r);
+    EXPECT_EQ(lines.insidePhrase, 0) << All(r);
+}
+
 TEST_F(StartupTest, UsesTheX11BackendWhateverTheSessionPrefers) {
     Prepare("[APP]\nDebugMode=1\n");
     setenv("GDK_BACKEND", "wayland", 1);
