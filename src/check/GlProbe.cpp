@@ -82,16 +82,17 @@ ChildEnd ReapChild(pid_t pid, Clock::time_point deadline) {
     }
 }
 
-// The forked child's part: stdin from /dev/null, the record pipe on kGlProbeRecordFd, standard
-// output and error to /dev/null (or both to this process's standard error while the debug output
-// is on), nothing else inherited; then the helper. Only system calls here. On failure the errno
-// goes to the status pipe.
+// A failed step of the forked child: its errno goes to the status pipe.
 [[noreturn]] void ExecFailed(int statusFd) {
     const int error = errno;
     [[maybe_unused]] const ssize_t ignored = write(statusFd, &error, sizeof error);
     _exit(127);
 }
 
+// The forked child's part: stdin from /dev/null, the record pipe on kGlProbeRecordFd, standard
+// output and error to /dev/null (or both to this process's standard error while the debug output
+// is on), nothing else inherited; then the helper. Only system calls here. On failure the errno
+// goes to the status pipe.
 [[noreturn]] void ExecHelper(const char* path, char* const* argv, int recordsFd, int statusFd, bool passOutput) {
     // Out of the way of the descriptors about to be set (0 to kGlProbeRecordFd).
     constexpr int kAbove = kGlProbeRecordFd + 1;

@@ -28,6 +28,9 @@ namespace {
 using namespace zentra;
 using namespace zentra::pixelformat;
 
+// The current format's row.
+const wxColour kCurrentRowColour(255, 0, 0);
+
 constexpr char kCaption[] = "OpenGLフォーマット";
 constexpr char kAutoSelectText[] = "自動判断";
 constexpr char kCancelText[] = "キャンセル";
@@ -214,7 +217,7 @@ void CDlgSelectPixelFormat::MarkCurrentFormatRow() {
     for (long item = 0; item < m_nItemCount; ++item) {
         const long data = static_cast<long>(m_listFormats->GetItemData(item));
         if (IsCurrentFormatRow(item, m_nItemCount, data, m_nCurrentFormat)) {
-            m_listFormats->SetItemBackgroundColour(item, wxColour(255, 0, 0));
+            m_listFormats->SetItemBackgroundColour(item, kCurrentRowColour);
             if (found < 0) {
                 found = item;
             }
@@ -250,9 +253,8 @@ void CDlgSelectPixelFormat::EnableFormatList(bool enable) {
         enable ? wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT)
                : colour(ReadableGreyText(rgb(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)), background)));
     for (long item = 0; item < m_nItemCount; ++item) {
-        const wxColour rowBackground = m_listFormats->GetItemBackgroundColour(item);
-        if (rowBackground.IsOk() && rowBackground == wxColour(255, 0, 0)) {
-            m_listFormats->SetItemTextColour(item, colour(TextOn(rgb(rowBackground))));
+        if (IsCurrentFormatRow(item, m_nItemCount, static_cast<long>(m_listFormats->GetItemData(item)), m_nCurrentFormat)) {
+            m_listFormats->SetItemTextColour(item, colour(TextOn(rgb(kCurrentRowColour))));
         }
     }
     m_listFormats->Refresh();
