@@ -1,6 +1,6 @@
 // Steady-state cost of one animated frame of the test scene: the view hosted in a frame (OnDraw,
 // which recompiles the scene lists at the new angle, draws and swaps) against a plain GLX program
-// in the same process that issues the same OpenGL calls (view/SceneFrame) on its own X connection
+// in the same process that draws the same frame through the same renderer (render/FrameDrawing) on its own X connection
 // and window. Before measuring, both draw the same frame and the program prints how far their
 // pictures agree: the plain program must draw the fitted scene, not just the background.
 //
@@ -8,10 +8,10 @@
 #include "geometry/C3DUtility.h"
 #include "platform/GlxPixelFormats.h"
 #include "view/C3DModelView.h"
-#include "view/CModel.h"
+#include "render/CModel.h"
 #include "view/PictureCompare.h"
-#include "view/SceneFrame.h"
-#include "view/TestScene.h"
+#include "render/FrameDrawing.h"
+#include "render/TestScene.h"
 #include "view/ViewSnapshot.h"
 
 #include <benchmark/benchmark.h>
@@ -53,6 +53,7 @@ struct PlainGlx {
     GLXContext context = nullptr;
     GLuint base = 0;
     unsigned angle = 0;
+    const zentra::render::FrameState state = zentra::render::DefaultFrameState();
 
     wxImage lastPicture;  // the last frame, read back before its swap when asked for
     bool keepPicture = false;
@@ -87,7 +88,8 @@ struct PlainGlx {
             return false;
         }
         // The state the view sets up once, and its fitted camera.
-        zentra::view::SetUpSceneFrame(kWidth, kHeight);
+        zentra::render::SetUpContext(state, kWidth, kHeight);
+        zentra::render::LoadCamera(state, kWidth, kHeight);
         base = glGenLists(4);
         return true;
     }
@@ -112,8 +114,8 @@ struct PlainGlx {
 
     void Frame() {
         glDrawBuffer(GL_BACK);
-        zentra::view::DrawSceneFrame(base, angle, [this](zentra::view::SceneFrameStep step) {
-            if (keepPicture && step == zentra::view::SceneFrameStep::kTriad) {
+        zentra::render::DrawTestSceneFrame(state, base, angle, [this](zentra::render::FrameStep step) {
+            if (keepPicture && step == zentra::render::FrameStep::kTriad) {
                 std::vector<unsigned char> rows(static_cast<std::size_t>(kWidth) * kHeight * 3);
                 glReadBuffer(GL_BACK);
                 glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/DocTemplate.h"
-#include "view/CModel.h"
+#include "render/CModel.h"
 
 class C3DModelView;
 

@@ -14,10 +14,10 @@
 #include "platform/DebugOutput.h"
 #include "platform/DriverCallGuard.h"
 #include "platform/X11ErrorTrap.h"
-#include "view/CModel.h"
-#include "view/TestScene.h"
+#include "render/CModel.h"
+#include "render/FrameDrawing.h"
+#include "render/TestScene.h"
 
-#include <GL/glu.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -277,59 +277,31 @@ void C3DModelView::InitOpenGL() {
 }
 
 int C3DModelView::SetupGLState(const wxSize& clientSize) {
-    static const GLfloat kLight0Position[4] = {11.4708f, 34.4124f, 34.4124f, 0.0f};
-    static const GLfloat kLight1Position[4] = {45.6435f, -18.2574f, -9.1271f, 0.0f};
-    static const GLfloat kAmbient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-    static const GLfloat kDiffuse[4] = {0.4f, 0.4f, 0.4f, 1.0f};
-    static const GLfloat kSpecular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const GLenum lights[2] = {GL_LIGHT0, GL_LIGHT1};
-    const GLfloat* positions[2] = {kLight0Position, kLight1Position};
-    for (int i = 0; i < 2; ++i) {
-        glLightfv(lights[i], GL_POSITION, positions[i]);
-        glLightfv(lights[i], GL_AMBIENT, kAmbient);
-        glLightfv(lights[i], GL_DIFFUSE, kDiffuse);
-        glLightfv(lights[i], GL_SPECULAR, kSpecular);
-        glEnable(lights[i]);
-    }
-
-    const GLfloat a = static_cast<GLfloat>(m_nAlpha) / 255.0f;
-    const GLfloat ambient[4] = {0.3f, 0.150588f, 0.075f, a};
-    const GLfloat diffuse[4] = {1.0f, 0.501961f, 0.250098f, a};
-    const GLfloat specular[4] = {0.5f, 0.37549f, 0.312745f, a};
-    const GLfloat emission[4] = {0.0f, 0.0f, 0.0f, a};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 100.0f);
-
-    glDepthFunc(GL_GREATER);
-    glEnable(GL_DEPTH_TEST);
-
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-
-    glFrontFace(GL_CCW);
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_NORMALIZE);
-
-    const int w = clientSize.GetWidth();
-    const int h = clientSize.GetHeight();
-    glViewport(0, 0, w, h);
-    if (w > 0 && h > 0) {
-        const nav::OrthoBox box = nav::ProjectionBox(w, h, m_dViewRadius, m_dZoomFactor);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(box.left, box.right, box.bottom, box.top, box.nearVal, box.farVal);
-    }
-
-    glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
-    glClearDepth(-10.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    zentra::render::SetUpContext(CurrentFrameState(), clientSize.GetWidth(), clientSize.GetHeight());
     return 1;
+}
+
+zentra::render::FrameState C3DModelView::CurrentFrameState() const {
+    zentra::render::FrameState state;
+    zentra::render::Appearance& look = state.appearance;
+    look.alpha = m_nAlpha;
+    look.smoothShade = m_bSmoothShade;
+    look.lineSmooth = m_bLineSmooth;
+    look.noDepthWrite = m_bNoDepthWrite;
+    look.backTop = m_crBackTop;
+    look.backBottom = m_crBackBottom;
+    look.displayMode = m_nDisplayMode;
+    look.drawFlags = m_dwDrawFlags;
+    zentra::render::Camera& camera = state.camera;
+    std::copy(std::begin(m_dCenter), std::end(m_dCenter), camera.center);
+    std::copy(std::begin(m_dModelView), std::end(m_dModelView), camera.modelView);
+    camera.radius = m_dViewRadius;
+    camera.zoom = m_dZoomFactor;
+    camera.pixelScale = GlPixelScale();
+    if ((m_pfd.dwFlags & zentra::PFD_DOUBLEBUFFER) != 0) {
+        state.drawBuffer = view::DrawBufferOf(m_dwDrawBuffer);
+    }
+    return state;
 }
 
 bool C3DModelView::OurContextIsCurrent() const {
@@ -570,8 +542,6 @@ void C3DModelView::OnDraw(wxDC* dc) {
 void C3DModelView::RenderFrame(wxDC* dc) {
     const GLuint base = m_nListBase;
     MakeCurrent(true);
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
     if (!glIsList(base)) {
         m_bRebuildLists = 1;
     }
@@ -586,102 +556,18 @@ void C3DModelView::RenderFrame(wxDC* dc) {
         }
         RebuildDisplayLists();
     }
-    if (m_bLineSmooth != 0) {
-        glEnable(GL_LINE_SMOOTH);
-    } else {
-        glDisable(GL_LINE_SMOOTH);
-    }
-    glShadeModel(GL_SMOOTH);
-
+    // The camera's rotation is the context's model-view matrix; the frame applies the centre.
     glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
     glGetDoublev(GL_MODELVIEW_MATRIX, m_dModelView);
-    glClearColor(view::RedOf(m_crBackTop) / 255.0f, view::GreenOf(m_crBackTop) / 255.0f,
-                 view::BlueOf(m_crBackTop) / 255.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glTranslated(-m_dCenter[0], -m_dCenter[1], -m_dCenter[2]);
-
-    const bool copyFront = view::IsSystemVersion60(m_env.systemVersion()) && m_env.compositionEnabled() != 0;
-
-    if (m_crBackTop != m_crBackBottom) {
-        glPushMatrix();
-        glLoadIdentity();
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glDisable(GL_LIGHTING);
-        glBegin(GL_QUADS);
-        glColor3ub(view::RedOf(m_crBackBottom), view::GreenOf(m_crBackBottom), view::BlueOf(m_crBackBottom));
-        glVertex3d(-1.0, -1.0, 1.0);
-        glVertex3d(1.0, -1.0, 1.0);
-        glColor3ub(view::RedOf(m_crBackTop), view::GreenOf(m_crBackTop), view::BlueOf(m_crBackTop));
-        glVertex3d(1.0, 1.0, 1.0);
-        glVertex3d(-1.0, 1.0, 1.0);
-        glEnd();
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-    }
-    if (m_bSmoothShade == 0) {
-        glShadeModel(GL_FLAT);
-    }
-    glLineWidth(0.5f);
-
-    const bool translucent = m_nAlpha < 255;
-    if (m_nDisplayMode == 0 || m_nDisplayMode == 1) {
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -1.0f);
-        glLineWidth(1.0f);
-        if (translucent) {
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glEnable(GL_BLEND);
-        } else {
-            glDisable(GL_BLEND);
-            glDisable(GL_ALPHA_TEST);
-        }
-        glEnable(GL_CULL_FACE);
-    } else {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_LIGHTING);
-    }
-    glDepthFunc(GL_GEQUAL);
-
-    if (glIsList(base)) {
-        glPointSize(4.0f);
-        if (m_bNoDepthWrite != 0) {
-            glDepthMask(GL_FALSE);
-        }
-        glCallList(base);
-        if (m_bNoDepthWrite != 0) {
-            glDepthMask(GL_TRUE);
-        }
-    }
-    if (translucent) {
-        glDisable(GL_BLEND);
-        glDisable(GL_ALPHA_TEST);
-    }
-    glDisable(GL_LIGHTING);
-    if (glIsList(base + 1)) {
-        glLineWidth(1.0f);
-        glCallList(base + 1);
-    }
-    glDisable(GL_DEPTH_TEST);
-    glDepthFunc(GL_ALWAYS);
-    glLineWidth(2.0f);
-    glPointSize(4.0f);
-    if ((m_dwDrawFlags & 1u) != 0) {
-        DrawAxisTriad();
-    }
-    glFlush();
-    glPopMatrix();
+    zentra::render::FrameState state = CurrentFrameState();
+    state.drawBuffer = 0;  // chosen above, before the lists were built
+    zentra::render::DrawFrame(state, base);
 
     if (view::SwapAfterFrame(m_pfd.dwFlags, drawBuffer, m_bNoSwap)) {
         SwapFrameBuffers();
     }
     glFinish();
-    if (copyFront) {
+    if (view::IsSystemVersion60(m_env.systemVersion()) && m_env.compositionEnabled() != 0) {
         CopyFrontBufferToWindow(dc);
     }
     MakeCurrent(false);
@@ -747,66 +633,7 @@ void C3DModelView::CopyFrontBufferToWindow(wxDC*) {
 }
 
 int C3DModelView::DrawAxisTriad() {
-    glMatrixMode(GL_MODELVIEW);
-    GLdouble modelView[16];
-    GLdouble projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    GLdouble o[3] = {0.0, 0.0, 0.0};
-    GLdouble p[3] = {0.0, 0.0, 0.0};
-    // 48 logical pixels from the lower-left corner, 32 long: in the viewport's physical pixels.
-    const double scale = GlPixelScale();
-    gluUnProject(48.0 * scale, 48.0 * scale, 0.5, modelView, projection, viewport, &o[0], &o[1], &o[2]);
-    gluUnProject((48.0 + 32.0) * scale, 48.0 * scale, 0.5, modelView, projection, viewport, &p[0], &p[1], &p[2]);
-    const float length = static_cast<float>((C3DVector(p) - C3DVector(o)).Length());
-
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glColor3ub(255, 0, 0);
-    glBegin(GL_LINES);
-    glVertex3d(o[0], o[1], o[2]);
-    glVertex3d(o[0] + length, o[1], o[2]);
-    glEnd();
-
-    if (glIsList(view::kAxisTriadList)) {
-        glDeleteLists(view::kAxisTriadList, 1);
-    }
-    const float shaftRadius = 0.06f * length;
-    const float headRadius = 0.15f * length;
-    const double headLength = 2.5 * headRadius;
-    const double shaftLength = length - headLength;
-    const auto arrow = [&](double angle, double x, double y, double z, float r, float g, float b) {
-        glPushMatrix();
-        glTranslated(o[0], o[1], o[2]);
-        glRotated(angle, x, y, z);
-        C3DUtility::SetMaterialColor(r, g, b, 1.0f);
-        C3DUtility::SolidArrow(shaftRadius, shaftLength, headRadius, headLength, 10, 2);
-        glPopMatrix();
-    };
-    glNewList(view::kAxisTriadList, GL_COMPILE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_LINE_SMOOTH);
-    glDepthFunc(GL_GEQUAL);
-    glPushMatrix();
-    glTranslated(o[0], o[1], o[2]);
-    C3DUtility::SetMaterialColor(0.0f, 0.0f, 0.0f, 1.0f);
-    C3DUtility::SolidSphere(shaftRadius, 10, 10);
-    glPopMatrix();
-    arrow(90.0, 0.0, 1.0, 0.0, 1.0f, 0.0f, 0.0f);
-    arrow(90.0, -1.0, 0.0, 0.0, 0.0f, 1.0f, 0.0f);
-    arrow(90.0, 0.0, 0.0, 1.0, 0.0f, 0.0f, 1.0f);
-    glEndList();
-
-    glLineWidth(1.0f);
-    glCallList(view::kAxisTriadList);
-    glDisable(GL_DEPTH_TEST);
-    glDepthFunc(GL_ALWAYS);
-    glPopAttrib();
+    zentra::render::DrawAxisTriad(GlPixelScale());
     return 1;
 }
 
@@ -817,22 +644,22 @@ void C3DModelView::BuildTestSceneLists() {
     if (m_nListBase == 0) {
         return;
     }
-    view::SceneMasks masks;
+    zentra::render::SceneMasks masks;
     masks.showVertex = m_bShowVertex;
     masks.showLine = m_bShowLine;
     masks.showFace = m_bShowFace;
-    view::CompileTestScene(m_nListBase, masks, m_nAngle);
+    zentra::render::CompileTestScene(m_nListBase, masks, m_nAngle);
 }
 
 void C3DModelView::BuildModelLists(int kind, const int*) {
     if (kind <= 0 || m_pModel == nullptr || m_nListBase == 0) {
         return;
     }
-    view::SceneMasks masks;
+    zentra::render::SceneMasks masks;
     masks.showVertex = m_bShowVertex;
     masks.showLine = m_bShowLine;
     masks.showFace = m_bShowFace;
-    view::CompileModel(m_nListBase, *m_pModel, masks);
+    zentra::render::CompileModel(m_nListBase, *m_pModel, masks);
 }
 
 int C3DModelView::SetRebuildLists(int value) {

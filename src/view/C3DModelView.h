@@ -5,6 +5,7 @@
 #include "navigation/WheelSteps.h"
 #include "platform/MonotonicClock.h"
 #include "platform/PixelFormatDescriptor.h"
+#include "render/FrameState.h"
 #include "view/DrawingTestRules.h"
 #include "view/ViewRules.h"
 
@@ -42,8 +43,6 @@ inline constexpr int kCmdAppAbout = 57664;
 inline constexpr int kCmdAppExit = 57665;
 // The view's animation and drawing-test timer.
 inline constexpr int kTimerAnimate = 111;
-// Display list of the axis triad (outside the view's list block).
-inline constexpr GLuint kAxisTriadList = 1900;
 
 // Facts of the system the view reads, and the one message it may show. The defaults read the real
 // system; tests replace single entries.
@@ -157,6 +156,9 @@ public:
     virtual void BuildModelLists(int kind, const int* hit);
     virtual void BuildTestSceneLists();
     int DrawAxisTriad();
+    // The appearance and camera of the next frame as plain data (the model-view rotation as last
+    // read from the context), and the buffer it goes to.
+    zentra::render::FrameState CurrentFrameState() const;
 
     // ---- Camera ----
     void ApplyProjection();

@@ -7,10 +7,11 @@
 #include "platform/EnvironmentWhile.h"
 #include "platform/GlFramebuffer.h"
 #include "platform/MonotonicClock.h"
+#include "render/FrameDrawing.h"
 #include "view/DrawingTestRules.h"
+#include "view/EglFramebufferSurface.h"
 #include "view/PictureCheck.h"
 #include "view/PictureDrawing.h"
-#include "view/SceneFrame.h"
 #include "view/ViewRules.h"
 
 #include <GL/gl.h>
@@ -27,53 +28,6 @@ namespace {
 
 using platform::EglOffscreenContext;
 using platform::GlFramebuffer;
-
-// A framebuffer object of an EGL context as the surface the picture check draws on. The
-// framebuffer is made and deleted with its context current.
-class EglPictureSurface {
-public:
-    explicit EglPictureSurface(EglOffscreenContext& context) : m_context(context) {}
-    ~EglPictureSurface() {
-        if (m_framebuffer && !platform::DriverFaulted() && m_context.MakeCurrent()) {
-            platform::GuardDriverCall([&] { m_framebuffer.reset(); });
-            m_context.ReleaseCurrent();
-        }
-    }
-    EglPictureSurface(const EglPictureSurface&) = delete;
-    EglPictureSurface& operator=(const EglPictureSurface&) = delete;
-
-    // Makes the framebuffer (context current, the calls guarded) and reads the context's
-    // GL_RENDERER; false when either fails.
-    bool Create(int width, int height, std::string* renderer) {
-        if (!m_context.MakeCurrent()) {
-            return false;
-        }
-        const bool completed = platform::GuardDriverCall([&] {
-                                   m_framebuffer = GlFramebuffer::Create(width, height);
-                                   *renderer = check::CurrentGlString(GL_RENDERER).value_or("");
-                               }) == platform::DriverCall::kCompleted;
-        if (!platform::DriverFaulted()) {
-            m_context.ReleaseCurrent();
-        }
-        return completed && m_framebuffer != nullptr;
-    }
-
-    bool MakeCurrent() {
-        if (!m_context.MakeCurrent()) {
-            return false;
-        }
-        m_framebuffer->Bind();
-        return true;
-    }
-    void ReleaseCurrent() { m_context.ReleaseCurrent(); }
-    void ReadPixels(unsigned char* bottomUp) const { m_framebuffer->ReadPixels(bottomUp); }
-    int Width() const { return m_framebuffer->Width(); }
-    int Height() const { return m_framebuffer->Height(); }
-
-private:
-    EglOffscreenContext& m_context;
-    std::unique_ptr<GlFramebuffer> m_framebuffer;
-};
 
 // The EGL devices and platforms of this machine, as the check report's probe sees them.
 struct EglChoices {
@@ -98,7 +52,7 @@ PictureCheckResult RunEglPictureCheck(EglOffscreenContext& tested, const EglChoi
         return result;
     };
     {
-        EglPictureSurface surface(tested);
+        EglFramebufferSurface surface(tested);
         DrawnFrame drawn;
         if (!surface.Create(kPictureCheckWidth, kPictureCheckHeight, &result.testedRenderer) ||
             !DrawPictureFrame(surface, kPictureCheckAngle, false, &drawn)) {
@@ -125,7 +79,7 @@ PictureCheckResult RunEglPictureCheck(EglOffscreenContext& tested, const EglChoi
         result.reason = "Mesa's software rasterizer gives no second EGL display";
         return finish();
     }
-    EglPictureSurface surface(*reference);
+    EglFramebufferSurface surface(*reference);
     if (!surface.Create(kPictureCheckWidth, kPictureCheckHeight, &result.referenceRenderer)) {
         result.reason = "Mesa's software rasterizer gives no off-screen surface";
         return finish();
@@ -178,6 +132,7 @@ int RunHeadlessBenchmark(const BenchOptions& options) {
     // Set up: the framebuffer of the requested size, the scene's lists and the view's state.
     std::unique_ptr<GlFramebuffer> framebuffer;
     std::optional<std::string> renderer;
+    const render::FrameState frameState = render::DefaultFrameState();
     GLuint base = 0;
     const bool setUp = platform::GuardDriverCall([&] {
                            framebuffer = GlFramebuffer::Create(options.width, options.height);
@@ -188,7 +143,8 @@ int RunHeadlessBenchmark(const BenchOptions& options) {
                                // a new context. The state is restored after the run.
                                glPushAttrib(GL_ALL_ATTRIB_BITS);
                                base = glGenLists(4);
-                               SetUpSceneFrame(options.width, options.height);
+                               render::SetUpContext(frameState, options.width, options.height);
+                               render::LoadCamera(frameState, options.width, options.height);
                            }
                        }) == platform::DriverCall::kCompleted;
     if (!setUp || platform::DriverFaulted()) {
@@ -211,7 +167,7 @@ int RunHeadlessBenchmark(const BenchOptions& options) {
     // timed as the drawing test times it, from its start until it is complete, in milliseconds.
     const auto frame = [&](std::uint32_t elapsedMs) {
         return platform::GuardDriverCall([&] {
-                   DrawSceneFrame(base, AnimationAngle(0, elapsedMs, kDefaultTimerIntervalMs));
+                   render::DrawTestSceneFrame(frameState, base, AnimationAngle(0, elapsedMs, kDefaultTimerIntervalMs));
                    glFinish();
                }) == platform::DriverCall::kCompleted &&
                !platform::DriverFaulted();

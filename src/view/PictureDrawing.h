@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/DriverCallGuard.h"
-#include "view/SceneFrame.h"
+#include "render/FrameDrawing.h"
 
 #include <GL/gl.h>
 #include <wx/image.h>
@@ -30,20 +30,21 @@ struct DrawnFrame {
     wxImage background, scene, frame;
 };
 
-// Draws the frame with the cubes at `angle` on `surface` and reads it back (all three steps when
-// `steps`, else only the whole frame), the GL calls guarded. False when the context could not be
-// made current or the driver faulted.
+// Draws the frame of `state` with the cubes at `angle` on `surface`, in a context set up afresh for
+// it, and reads it back (all three steps when `steps`, else only the whole frame), the GL calls
+// guarded. False when the context could not be made current or the driver faulted.
 template <typename Surface>
-bool DrawPictureFrame(Surface& surface, unsigned angle, bool steps, DrawnFrame* out) {
+bool DrawPictureFrame(Surface& surface, unsigned angle, bool steps, DrawnFrame* out,
+                      const render::FrameState& frameState = render::DefaultFrameState()) {
     const std::size_t size = static_cast<std::size_t>(surface.Width()) * static_cast<std::size_t>(surface.Height()) * 3;
     std::vector<unsigned char> background(size), scene(size), frame(size);
-    std::function<void(SceneFrameStep)> read = [&](SceneFrameStep step) {
-        if (!steps && step != SceneFrameStep::kTriad) {
+    std::function<void(render::FrameStep)> read = [&](render::FrameStep step) {
+        if (!steps && step != render::FrameStep::kTriad) {
             return;
         }
-        unsigned char* target = step == SceneFrameStep::kBackground ? background.data()
-                                : step == SceneFrameStep::kScene    ? scene.data()
-                                                                    : frame.data();
+        unsigned char* target = step == render::FrameStep::kBackground ? background.data()
+                                : step == render::FrameStep::kScene    ? scene.data()
+                                                                       : frame.data();
         surface.ReadPixels(target);
     };
     bool current = false;
@@ -52,9 +53,14 @@ bool DrawPictureFrame(Surface& surface, unsigned angle, bool steps, DrawnFrame* 
         if (!current) {
             return;
         }
+        // An off-screen surface has the one buffer it was made with.
+        render::FrameState state = frameState;
+        state.drawBuffer = 0;
         const GLuint base = glGenLists(4);
-        SetUpSceneFrame(surface.Width(), surface.Height());
-        DrawSceneFrame(base, angle, read);
+        render::SetUpContext(state, surface.Width(), surface.Height());
+        render::LoadCamera(state, surface.Width(), surface.Height());
+        render::DrawTestSceneFrame(state, base, angle, read);
+        glFinish();
         glDeleteLists(base, 4);
     };
     if (platform::GuardDriverCall(draw) != platform::DriverCall::kCompleted) {

@@ -7,7 +7,7 @@
 #include "platform/PciDisplayDevices.h"
 #include "platform/SystemFiles.h"
 #include "view/C3DModelView.h"
-#include "view/CModel.h"
+#include "render/CModel.h"
 #include "view/PictureCheck.h"
 #include "view/ViewRules.h"
 #include "view/ViewSnapshot.h"

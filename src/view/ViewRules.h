@@ -80,11 +80,6 @@ struct PaletteColor {
 // at 3, blue at 6) twelve entries replaced by the system's fixed colours.
 std::vector<PaletteColor> BuildPalette(const PixelFormatDescriptor& pfd);
 
-// Components of a colour kept as 0x00BBGGRR (red in the low byte).
-inline constexpr unsigned char RedOf(std::uint32_t colorRef) { return static_cast<unsigned char>(colorRef & 0xFF); }
-inline constexpr unsigned char GreenOf(std::uint32_t colorRef) { return static_cast<unsigned char>((colorRef >> 8) & 0xFF); }
-inline constexpr unsigned char BlueOf(std::uint32_t colorRef) { return static_cast<unsigned char>((colorRef >> 16) & 0xFF); }
-
 // Milliseconds between two clock readings; a difference of 0 counts as 1 (a measured frame took
 // some time). Unsigned arithmetic keeps it right across the clock's wrap.
 int FrameTimeBetween(std::uint32_t start, std::uint32_t end);

@@ -4,7 +4,7 @@
 // 0) and writes the client area as a PNG file. Needs an X display (scripts/render-scene-picture.sh
 // provides a virtual one).
 #include "view/C3DModelView.h"
-#include "view/CModel.h"
+#include "render/CModel.h"
 #include "view/ViewSnapshot.h"
 
 #include <wx/app.h>

@@ -5,7 +5,7 @@
 
 #include "view/DrawingTestRules.h"
 #include "view/PictureCompare.h"
-#include "view/TestScene.h"
+#include "render/TestScene.h"
 #include "view/ViewBenchmark.h"
 #include "view/ViewSnapshot.h"
 
@@ -44,10 +44,10 @@ TEST_F(BenchWindowTest, ShowsTheFittedAnimatedSceneOfTheDrawingTestWindow) {
     m_view->m_nAngle = angle;
     m_view->SetRebuildLists(1);
     const wxImage expected = Draw();
-    const wxPoint sphereA = PixelOf(C3DVector(v::kSphereAPosition[0], v::kSphereAPosition[1], v::kSphereAPosition[2]));
-    const wxPoint sphereBCentre = PixelOf(C3DVector(v::kSphereBPosition[0], v::kSphereBPosition[1], v::kSphereBPosition[2]));
+    const wxPoint sphereA = PixelOf(C3DVector(zentra::render::kSphereAPosition[0], zentra::render::kSphereAPosition[1], zentra::render::kSphereAPosition[2]));
+    const wxPoint sphereBCentre = PixelOf(C3DVector(zentra::render::kSphereBPosition[0], zentra::render::kSphereBPosition[1], zentra::render::kSphereBPosition[2]));
     const wxPoint sphereB(sphereBCentre.x - 7, sphereBCentre.y + 9);  // clear of the outlines
-    wxPoint cubeA = PixelOf(C3DVector(v::kCubeAPosition[0], v::kCubeAPosition[1], v::kCubeAPosition[2]));
+    wxPoint cubeA = PixelOf(C3DVector(zentra::render::kCubeAPosition[0], zentra::render::kCubeAPosition[1], zentra::render::kCubeAPosition[2]));
     cubeA.y += 8;  // cube A's dark inner faces, a little below its centre
     Close();
 

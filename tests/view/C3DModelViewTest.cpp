@@ -3,7 +3,7 @@
 #include "check/PixelFormatRule.h"
 #include "navigation/ViewCamera.h"
 #include "platform/GlxPixelFormats.h"
-#include "view/TestScene.h"
+#include "render/TestScene.h"
 #include "view/ViewSnapshot.h"
 
 #include <wx/app.h>
@@ -37,7 +37,7 @@ protected:
     // A point of sphere B's disc that none of the outlines around it crosses (the nearest corner
     // of the outline cube projects onto the sphere's centre).
     wxPoint SphereBSample() const {
-        const wxPoint c = PixelOf(Position(v::kSphereBPosition));
+        const wxPoint c = PixelOf(Position(zentra::render::kSphereBPosition));
         return wxPoint(c.x - 7, c.y + 9);
     }
 };
@@ -191,7 +191,7 @@ TEST_F(C3DModelViewTest, DrawBufferAndSwapFollowTheModeAndTheFormat) {
         EXPECT_EQ(drawBuffer, c.drawBuffer);
         // Whatever the buffer, the frame is complete.
         EXPECT_TRUE(NearColour(At(picture, 398, 0), GradientAt(0), 3));
-        EXPECT_TRUE(Pinkish(At(picture, PixelOf(Position(v::kSphereAPosition)))));
+        EXPECT_TRUE(Pinkish(At(picture, PixelOf(Position(zentra::render::kSphereAPosition)))));
         Close();
     }
 }
@@ -217,10 +217,10 @@ TEST_F(C3DModelViewTest, BackgroundIsAVerticalGradientOrThePlainClearColour) {
 TEST_F(C3DModelViewTest, EachPartOfTheSceneShowsItsMaterialWhereItProjects) {
     Open(TestEnvironment());
     const wxImage picture = Draw();
-    const Rgb sphereA = At(picture, PixelOf(Position(v::kSphereAPosition)));
+    const Rgb sphereA = At(picture, PixelOf(Position(zentra::render::kSphereAPosition)));
     const Rgb sphereB = At(picture, SphereBSample());
     // Cube A shows its inner faces; sample a little below its centre.
-    wxPoint cubeAPoint = PixelOf(Position(v::kCubeAPosition));
+    wxPoint cubeAPoint = PixelOf(Position(zentra::render::kCubeAPosition));
     cubeAPoint.y += 8;
     const Rgb cubeA = At(picture, cubeAPoint);
     EXPECT_TRUE(Pinkish(sphereA)) << sphereA.r << "," << sphereA.g << "," << sphereA.b;
@@ -243,7 +243,7 @@ TEST_F(C3DModelViewTest, EachPartOfTheSceneShowsItsMaterialWhereItProjects) {
 
 TEST_F(C3DModelViewTest, CubeBIsTranslucentWhileBlendingIsOn) {
     Open(TestEnvironment());
-    const wxPoint centre = PixelOf(Position(v::kCubeBPosition));
+    const wxPoint centre = PixelOf(Position(zentra::render::kCubeBPosition));
     const Rgb translucent = At(Draw(), centre);
     m_view->m_nAlpha = 255;
     const Rgb opaque = At(Draw(), centre);
@@ -288,12 +288,12 @@ TEST_F(C3DModelViewTest, AxisTriadSitsInTheLowerLeftCornerAndTurnsWithTheView) {
 
 TEST_F(C3DModelViewTest, MaskCommandsToggleFacesPointsAndLines) {
     Open(TestEnvironment());
-    const wxPoint sphereA = PixelOf(Position(v::kSphereAPosition));
+    const wxPoint sphereA = PixelOf(Position(zentra::render::kSphereAPosition));
     const wxPoint sphereB = SphereBSample();
-    const C3DVector outline = Position(v::kOutlinePosition);
+    const C3DVector outline = Position(zentra::render::kOutlinePosition);
     // Corner 7 of the outline cube (-5, 5, 5): a point, and the end of three outline edges.
-    const wxPoint corner = PixelOf(outline + C3DVector(v::kCubeACorners[7]));
-    const wxPoint wireSphere = PixelOf(Position(v::kWireSpherePosition));
+    const wxPoint corner = PixelOf(outline + C3DVector(zentra::render::kCubeACorners[7]));
+    const wxPoint wireSphere = PixelOf(Position(zentra::render::kWireSpherePosition));
 
     const auto command = [this](int id) {
         wxCommandEvent event(wxEVT_MENU, id);
@@ -522,7 +522,7 @@ TEST_F(C3DModelViewTest, ComposedWindows60CopiesTheFrontBufferAndRunsTheSecondPa
     };
     EXPECT_TRUE(NearColour(pixel(396, 0), Rgb{152, 152, 230}, 2));
     EXPECT_TRUE(NearColour(pixel(396, 299), Rgb{230, 230, 230}, 2));
-    const wxPoint sphereA = PixelOf(Position(v::kSphereAPosition));
+    const wxPoint sphereA = PixelOf(Position(zentra::render::kSphereAPosition));
     EXPECT_TRUE(NearColour(pixel(sphereA.x, 299 - sphereA.y), At(picture, sphereA), 1));
 
     // Class 945 in mode 5: a second pass into the back buffer without a swap, and a copy per pass.
@@ -566,7 +566,7 @@ TEST_F(C3DModelViewTest, ModelModeDrawsTheDocumentsModel) {
     Open(TestEnvironment());
     m_view->SetAnimate(1);
     m_view->m_bDrawTest = 1;
-    const wxPoint sphereA = PixelOf(Position(v::kSphereAPosition));
+    const wxPoint sphereA = PixelOf(Position(zentra::render::kSphereAPosition));
     EXPECT_EQ(m_view->SetTestSceneMode(0), 1);
     EXPECT_EQ(m_view->m_bAnimate, 0);
     EXPECT_EQ(m_view->m_bDrawTest, 0);

@@ -6,7 +6,7 @@
 #include "view/C3DModelView.h"
 #include "view/CDlgDispSet.h"
 #include "view/CDlgResult.h"
-#include "view/CModel.h"
+#include "render/CModel.h"
 #include "view/ViewSnapshot.h"
 
 #include <gtest/gtest.h>

@@ -1,60 +1,119 @@
-// The picture check on the virtual display: the frame it draws off screen is the view's own
-// picture, and the driver of the display (llvmpipe) matches the other software rasterizer.
+// One frame, three surfaces: the view's window, a GLX pbuffer and an EGL framebuffer object draw
+// the same picture for the same frame state, and the picture check's frame is the view's first
+// picture. Then the picture check itself on the virtual display: its driver (llvmpipe) matches the
+// other software rasterizer.
 #include "ViewTestSupport.h"
 
+#include "platform/EglOffscreenContext.h"
 #include "platform/GlxOffscreen.h"
+#include "render/FrameDrawing.h"
+#include "view/EglFramebufferSurface.h"
 #include "view/PictureCheck.h"
 #include "view/PictureCompare.h"
-#include "view/SceneFrame.h"
+#include "view/PictureDrawing.h"
 
 #include <wx/utils.h>
 
 #include <GL/gl.h>
 
 #include <cstring>
+#include <string>
 
 namespace v = zentra::view;
+namespace render = zentra::render;
+using zentra::platform::EglOffscreenContext;
 using zentra::platform::GlxOffscreen;
 
 namespace {
 
 class PictureCheckTest : public zentra::test::ViewTest {};
 
-// The scene frame drawn on a pbuffer of the display's own driver, top row first.
-wxImage SceneFramePicture(int width, int height, unsigned angle) {
-    std::unique_ptr<GlxOffscreen> surface = GlxOffscreen::Open(nullptr, GlxOffscreen::Driver::kDisplays, width, height);
-    if (surface == nullptr || !surface->MakeCurrent()) {
-        return wxImage();
+enum class Offscreen { kGlxPbuffer, kEglFramebuffer };
+
+// The frame of `state` with the cubes at `angle`, drawn on an off-screen surface of the display's
+// driver (llvmpipe here), top row first; an invalid picture when the surface could not be made.
+wxImage DrawOffscreen(Offscreen which, const render::FrameState& state, unsigned angle, int width, int height) {
+    v::DrawnFrame drawn;
+    if (which == Offscreen::kGlxPbuffer) {
+        std::unique_ptr<GlxOffscreen> surface = GlxOffscreen::Open(nullptr, GlxOffscreen::Driver::kDisplays, width, height);
+        if (surface == nullptr || !v::DrawPictureFrame(*surface, angle, false, &drawn, state)) {
+            return wxImage();
+        }
+    } else {
+        EglOffscreenContext context;
+        if (context.Open(nullptr) != EglOffscreenContext::Result::kOk) {
+            return wxImage();
+        }
+        v::EglFramebufferSurface surface(context);
+        std::string renderer;
+        if (!surface.Create(width, height, &renderer) || !v::DrawPictureFrame(surface, angle, false, &drawn, state)) {
+            return wxImage();
+        }
     }
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
-    const GLuint base = glGenLists(4);
-    v::SetUpSceneFrame(width, height);
-    v::DrawSceneFrame(base, angle, [&](v::SceneFrameStep step) {
-        if (step == v::SceneFrameStep::kTriad) surface->ReadPixels(pixels.data());
-    });
-    surface->ReleaseCurrent();
-    wxImage image(width, height, false);
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(image.GetData() + static_cast<std::size_t>(y) * width * 3,
-                    pixels.data() + static_cast<std::size_t>(height - 1 - y) * width * 3,
-                    static_cast<std::size_t>(width) * 3);
-    }
-    return image;
+    return drawn.frame;
 }
 
-TEST_F(PictureCheckTest, TheCheckedFrameIsTheViewsPicture) {
-    for (const unsigned angle : {0u, v::kPictureCheckAngle}) {
-        SCOPED_TRACE(angle);
-        Open(TestEnvironment(), v::kPictureCheckWidth, v::kPictureCheckHeight);
-        m_view->m_nAngle = angle;
+// The same driver and the same calls give the same picture, nearly to the bit; a frame whose cubes
+// stand 10 degrees off (a stale frame) must fall below this.
+constexpr double kSamePicturePercent = 99.9;
+
+TEST_F(PictureCheckTest, EverySurfaceDrawsTheViewsPictureOfTheSameFrameState) {
+    constexpr int kWidth = v::kPictureCheckWidth;
+    constexpr int kHeight = v::kPictureCheckHeight;
+    struct Case {
+        const char* name;
+        unsigned angle;
+        std::function<void(zentra::test::RecordingView&)> beforeContext;  // appearance set before the context exists
+        std::function<void(zentra::test::RecordingView&)> afterOpen;      // camera moves after the first picture
+    };
+    const Case cases[] = {
+        {"the first picture", 0, {}, {}},
+        {"the picture check's angle", v::kPictureCheckAngle, {}, {}},
+        {"turned, zoomed and panned; opaque, flat, antialiased lines, plain background, no triad", 25,
+         [](zentra::test::RecordingView& view) {
+             view.m_nAlpha = 255;
+             view.m_bSmoothShade = 0;
+             view.m_bLineSmooth = 1;
+             view.m_crBackTop = view.m_crBackBottom = 0xC8E6C8;
+             view.m_dwDrawFlags = 0xFF0002;
+         },
+         [](zentra::test::RecordingView& view) {
+             view.RotateView(30.0, -20.0, 10.0);
+             view.MakeCurrent(true);
+             view.m_dZoomFactor = 1.6;
+             view.ApplyProjection();
+             view.MoveCenter(2.0, -3.0, 1.0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(TestEnvironment(), kWidth, kHeight, c.beforeContext);
+        if (c.afterOpen) {
+            c.afterOpen(*m_view);
+        }
+        m_view->m_nAngle = c.angle;
         m_view->SetRebuildLists(1);
-        const wxImage view = Draw();
+        const wxImage window = Draw();
+        const render::FrameState state = m_view->CurrentFrameState();
         Close();
-        const wxImage frame = SceneFramePicture(v::kPictureCheckWidth, v::kPictureCheckHeight, angle);
-        ASSERT_TRUE(frame.IsOk());
-        // The same driver, the same calls: the same picture, nearly to the bit.
-        const v::PictureComparison same = v::ComparePictures(frame, view, {}, 1);
-        EXPECT_GE(same.MatchPercent(), 99.9) << v::DescribeDifferences(same);
+        ASSERT_TRUE(window.IsOk());
+        for (const Offscreen which : {Offscreen::kGlxPbuffer, Offscreen::kEglFramebuffer}) {
+            SCOPED_TRACE(which == Offscreen::kGlxPbuffer ? "GLX pbuffer" : "EGL framebuffer object");
+            const wxImage picture = DrawOffscreen(which, state, c.angle, kWidth, kHeight);
+            ASSERT_TRUE(picture.IsOk());
+            const v::PictureComparison same = v::ComparePictures(picture, window, {}, 1);
+            EXPECT_GE(same.MatchPercent(), kSamePicturePercent) << v::DescribeDifferences(same);
+            const v::PictureComparison stale =
+                v::ComparePictures(DrawOffscreen(which, state, c.angle + 10, kWidth, kHeight), window, {}, 1);
+            EXPECT_LT(stale.MatchPercent(), kSamePicturePercent) << "a frame 10 degrees off is not told apart";
+        }
+        if (c.angle == v::kPictureCheckAngle) {
+            // What the picture check draws is the view's own picture at its first camera.
+            const wxImage checked =
+                DrawOffscreen(Offscreen::kGlxPbuffer, render::DefaultFrameState(), c.angle, kWidth, kHeight);
+            const v::PictureComparison same = v::ComparePictures(checked, window, {}, 1);
+            EXPECT_GE(same.MatchPercent(), kSamePicturePercent) << v::DescribeDifferences(same);
+        }
     }
 }
 
@@ -70,8 +129,11 @@ TEST_F(PictureCheckTest, TheDisplaysDriverMatchesTheOtherSoftwareRasterizer) {
     EXPECT_EQ(check.tested.GetWidth(), v::kPictureCheckWidth);
     EXPECT_EQ(check.reference.GetHeight(), v::kPictureCheckHeight);
     // Not a comparison of two empty pictures: the scene covers a good part of the frame.
-    const v::PictureComparison againstGradientOnly =
-        v::ComparePictures(check.tested, SceneFramePicture(1, 1, 0).Scale(v::kPictureCheckWidth, v::kPictureCheckHeight));
+    render::FrameState backgroundOnly = render::DefaultFrameState();
+    backgroundOnly.appearance.drawFlags = 0;
+    const wxImage gradient = DrawOffscreen(Offscreen::kGlxPbuffer, backgroundOnly, 0, 1, 1)
+                                 .Scale(v::kPictureCheckWidth, v::kPictureCheckHeight);
+    const v::PictureComparison againstGradientOnly = v::ComparePictures(check.tested, gradient);
     EXPECT_LT(againstGradientOnly.MatchPercent(), 90.0);
 }
 

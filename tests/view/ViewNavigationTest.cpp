@@ -3,7 +3,7 @@
 #include "navigation/InputBindings.h"
 #include "navigation/ViewCamera.h"
 #include "platform/XwaylandServer.h"
-#include "view/TestScene.h"
+#include "render/TestScene.h"
 #include "view/ViewContextMenu.h"
 #include "view/ViewCursors.h"
 #include "view/ViewSnapshot.h"
@@ -820,7 +820,7 @@ TEST_F(ViewNavigationTest, PanRotateTapAndPressAndTapGestures) {
 
 TEST_F(ViewNavigationTest, PictureAfterADragShowsTheSceneTurnedWhereTheBindingsSay) {
     OpenNav();
-    const double* sphere = v::kSphereAPosition;
+    const double* sphere = zentra::render::kSphereAPosition;
     const C3DVector sphereA(sphere[0], sphere[1], sphere[2]);
     const auto pinkish = [](const Rgb& c) { return c.r > 150 && c.r > c.g + 15 && std::abs(c.g - c.b) < 12; };
     const Camera start = Snapshot();

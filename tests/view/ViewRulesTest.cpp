@@ -1,5 +1,7 @@
 #include "view/ViewRules.h"
 
+#include "render/FrameState.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -162,9 +164,9 @@ TEST(ViewRulesTest, PaletteOf332FormatHasTheSystemColours) {
 }
 
 TEST(ViewRulesTest, ColourLayoutFrameTimeAndPixelOrder) {
-    EXPECT_EQ(v::RedOf(0xE69898), 0x98);
-    EXPECT_EQ(v::GreenOf(0xE69898), 0x98);
-    EXPECT_EQ(v::BlueOf(0xE69898), 0xE6);
+    EXPECT_EQ(zentra::render::RedOf(0xE69898), 0x98);
+    EXPECT_EQ(zentra::render::GreenOf(0xE69898), 0x98);
+    EXPECT_EQ(zentra::render::BlueOf(0xE69898), 0xE6);
 
     EXPECT_EQ(v::FrameTimeBetween(1000, 1016), 16);
     EXPECT_EQ(v::FrameTimeBetween(1000, 1000), 1);  // a measured 0 is stored as 1

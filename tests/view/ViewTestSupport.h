@@ -2,7 +2,7 @@
 
 // A top-level frame hosting one C3DModelView on the virtual display, for the view's GL tests.
 #include "view/C3DModelView.h"
-#include "view/CModel.h"
+#include "render/CModel.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>

@@ -7,7 +7,7 @@ class CModel;
 // What the view's two scene lists contain: the drawing-test scene (two spheres, two cubes turned by
 // the animation angle, a wire sphere, corner points and stippled diagonals) or the document's
 // model. Compiled with OpenGL 1.1 into the current context; no toolkit involved.
-namespace zentra::view {
+namespace zentra::render {
 
 struct SceneMasks {
     int showVertex = 1;
@@ -64,4 +64,4 @@ void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle);
 // Triangles or corners whose indices lie outside the model's lists are left out.
 void CompileModel(GLuint base, const CModel& model, const SceneMasks& masks);
 
-}  // namespace zentra::view
+}  // namespace zentra::render

@@ -1,11 +1,11 @@
-#include "view/TestScene.h"
+#include "render/TestScene.h"
 
 #include "geometry/C3DUtility.h"
-#include "view/CModel.h"
+#include "render/CModel.h"
 
 #include <cstddef>
 
-namespace zentra::view {
+namespace zentra::render {
 
 const double kCubeACorners[8][3] = {
     {-5, -5, -5}, {5, -5, -5}, {5, 5, -5}, {-5, 5, -5}, {-5, -5, 5}, {5, -5, 5}, {5, 5, 5}, {-5, 5, 5},
@@ -267,4 +267,4 @@ void CompileModel(GLuint base, const CModel& model, const SceneMasks& masks) {
     glEndList();
 }
 
-}  // namespace zentra::view
+}  // namespace zentra::render

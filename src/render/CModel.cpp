@@ -1,4 +1,4 @@
-#include "view/CModel.h"
+#include "render/CModel.h"
 
 void CModel::Clear() {
     m_vertices.clear();
