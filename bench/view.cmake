@@ -3,4 +3,4 @@
 # without the framework; prints the ratio of the two. Needs a display:
 #   scripts/with-xvfb.sh build/bench/view_bench
 add_executable(view_bench ${CMAKE_CURRENT_LIST_DIR}/view/ViewFrameBench.cpp)
-target_link_libraries(view_bench PRIVATE zentra_view benchmark::benchmark)
+target_link_libraries(view_bench PRIVATE zentra_benchmark benchmark::benchmark)

@@ -39,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ZC_FUZZ_CHECK(request.file.empty());
         break;
     case Action::Bench:
-        ZC_FUZZ_CHECK(request.bench.seconds >= 1 && request.bench.seconds <= view::kBenchMaxSeconds);
-        ZC_FUZZ_CHECK(request.bench.width >= view::kBenchMinSize && request.bench.width <= view::kBenchMaxSize);
-        ZC_FUZZ_CHECK(request.bench.height >= view::kBenchMinSize && request.bench.height <= view::kBenchMaxSize);
+        ZC_FUZZ_CHECK(request.bench.seconds >= 1 && request.bench.seconds <= zentra::benchmark::kBenchMaxSeconds);
+        ZC_FUZZ_CHECK(request.bench.width >= zentra::benchmark::kBenchMinSize && request.bench.width <= zentra::benchmark::kBenchMaxSize);
+        ZC_FUZZ_CHECK(request.bench.height >= zentra::benchmark::kBenchMinSize && request.bench.height <= zentra::benchmark::kBenchMaxSize);
         ZC_FUZZ_CHECK(request.file.empty());
         // The folder name keeps the bytes it was given: an argument, or the end of an option
         // argument that holds its value ("--save-frames=DIR").

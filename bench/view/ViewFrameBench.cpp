@@ -9,7 +9,7 @@
 #include "platform/GlxPixelFormats.h"
 #include "view/C3DModelView.h"
 #include "render/CModel.h"
-#include "view/PictureCompare.h"
+#include "benchmark/PictureCompare.h"
 #include "render/FrameDrawing.h"
 #include "render/TestScene.h"
 #include "view/ViewSnapshot.h"
@@ -254,10 +254,10 @@ int main(int argc, char** argv) {
             g_plain.Frame();
             g_plain.keepPicture = false;
             glXMakeCurrent(g_plain.display, None, nullptr);
-            const zentra::view::PictureComparison same = zentra::view::ComparePictures(g_plain.lastPicture, viewPicture);
+            const zentra::benchmark::PictureComparison same = zentra::benchmark::ComparePictures(g_plain.lastPicture, viewPicture);
             std::printf("%dx%d: the plain program's picture matches the view's on %.1f %% of pixels%s%s\n", kWidth,
                         kHeight, same.MatchPercent(), same.matching == same.pixels ? "" : "; differing: ",
-                        zentra::view::DescribeDifferences(same).c_str());
+                        zentra::benchmark::DescribeDifferences(same).c_str());
             g_view->MakeCurrent(true);
             RatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -26,7 +26,7 @@ bool ParseBenchSize(const std::string& text, int* width, int* height) {
             return false;
         }
         const int value = std::stoi(digits);
-        if (value < view::kBenchMinSize || value > view::kBenchMaxSize) {
+        if (value < benchmark::kBenchMinSize || value > benchmark::kBenchMaxSize) {
             return false;
         }
         *out = value;
@@ -217,14 +217,14 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
     if (parser.Found("bench")) {
         request.action = CommandLineRequest::Action::Bench;
         if (hasSeconds) {
-            if (seconds < 1 || seconds > view::kBenchMaxSeconds) {
-                return usageError("--seconds takes a whole number from 1 to " + std::to_string(view::kBenchMaxSeconds));
+            if (seconds < 1 || seconds > benchmark::kBenchMaxSeconds) {
+                return usageError("--seconds takes a whole number from 1 to " + std::to_string(benchmark::kBenchMaxSeconds));
             }
             request.bench.seconds = static_cast<int>(seconds);
         }
         if (hasSize && !ParseBenchSize(Utf8Text(size), &request.bench.width, &request.bench.height)) {
-            return usageError("--size takes WxH, each from " + std::to_string(view::kBenchMinSize) + " to " +
-                              std::to_string(view::kBenchMaxSize) + " (e.g. 800x600)");
+            return usageError("--size takes WxH, each from " + std::to_string(benchmark::kBenchMinSize) + " to " +
+                              std::to_string(benchmark::kBenchMaxSize) + " (e.g. 800x600)");
         }
         if (parser.GetParamCount() > 0) {
             return usageError("--bench takes no file");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/ViewBenchmark.h"
+#include "benchmark/BenchOptions.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@ namespace zentra::app {
 struct CommandLineRequest {
     enum class Action { Run, Help, Version, Report, Bench, Error };
     Action action = Action::Run;
-    zentra::view::BenchOptions bench;  // Bench: --seconds, --size, --json, --save-frames
+    zentra::benchmark::BenchOptions bench;  // Bench: --seconds, --size, --json, --save-frames
     bool reportJson = false;           // Report: --json
     std::string file;  // document named on the command line, if any
     bool verbose = false;

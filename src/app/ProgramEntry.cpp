@@ -6,7 +6,8 @@
 #include "app/ReportEntry.h"
 #include "platform/X11DisplayLoss.h"
 #include "platform/X11DisplayOpen.h"
-#include "view/HeadlessBenchmark.h"
+#include "benchmark/HeadlessBenchmark.h"
+#include "benchmark/ViewBenchmark.h"
 
 #include <wx/init.h>
 
@@ -44,7 +45,7 @@ int RunZentraChecker(int argc, char** argv) {
     if (!display.IsOpen() && request.action == CommandLineRequest::Action::Bench) {
         // No display: the benchmark draws off screen through EGL, without starting the toolkit
         // (whose GUI needs a display; its images and strings do not).
-        return zentra::view::RunHeadlessBenchmark(request.bench);
+        return zentra::benchmark::RunHeadlessBenchmark(request.bench);
     }
     if (!display.IsOpen()) {
         std::fprintf(stderr, "%s: no X display available (DISPLAY is not set or cannot be opened)\n",
@@ -76,7 +77,7 @@ int RunZentraChecker(int argc, char** argv) {
     if (request.action == CommandLineRequest::Action::Bench) {
         // The drawing test's view alone: no greeting, no dialogs; the stored settings apply.
         CZentraChekerUtility::SetDebugMode(CZentraChekerUtility::ReadDebugModeSetting());
-        status = zentra::view::RunViewBenchmark(request.bench);
+        status = zentra::benchmark::RunViewBenchmark(request.bench);
         wxEntryCleanup();
         return status;
     }

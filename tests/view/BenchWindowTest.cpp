@@ -4,9 +4,9 @@
 #include "ViewTestSupport.h"
 
 #include "view/DrawingTestRules.h"
-#include "view/PictureCompare.h"
+#include "benchmark/PictureCompare.h"
 #include "render/TestScene.h"
-#include "view/ViewBenchmark.h"
+#include "benchmark/ViewBenchmark.h"
 #include "view/ViewSnapshot.h"
 
 #include <cmath>
@@ -51,7 +51,7 @@ TEST_F(BenchWindowTest, ShowsTheFittedAnimatedSceneOfTheDrawingTestWindow) {
     cubeA.y += 8;  // cube A's dark inner faces, a little below its centre
     Close();
 
-    v::BenchWindow bench(TestEnvironment(), kWidth, kHeight);
+    zentra::benchmark::BenchWindow bench(TestEnvironment(), kWidth, kHeight);
     ASSERT_TRUE(bench.Created());
     ASSERT_TRUE(bench.Show());
     bench.DrawFrameAt(0);
@@ -71,8 +71,8 @@ TEST_F(BenchWindowTest, ShowsTheFittedAnimatedSceneOfTheDrawingTestWindow) {
     EXPECT_TRUE(NearColour(At(shown, kWidth - 2, kHeight - 2), Rgb{152, 152, 230}, 3))
         << Text(At(shown, kWidth - 2, kHeight - 2));
     // And the whole picture is the drawing-test window's, pixel for pixel (the same driver).
-    const v::PictureComparison same = v::ComparePictures(shown, expected, {}, 2);
-    EXPECT_GE(same.MatchPercent(), 99.5) << v::DescribeDifferences(same);
+    const zentra::benchmark::PictureComparison same = zentra::benchmark::ComparePictures(shown, expected, {}, 2);
+    EXPECT_GE(same.MatchPercent(), 99.5) << zentra::benchmark::DescribeDifferences(same);
 }
 
 }  // namespace

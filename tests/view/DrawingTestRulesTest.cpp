@@ -1,6 +1,6 @@
 // The drawing test's arithmetic and the benchmark's figures, from plain values.
 #include "view/DrawingTestRules.h"
-#include "view/ViewBenchmark.h"
+#include "benchmark/BenchReport.h"
 #include "view/ViewRules.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 namespace {
 
 using namespace zentra::view;
+using namespace zentra::benchmark;
 
 TEST(DrawingTestRulesTest, AngleFollowsElapsedTimeAtEachPeriod) {
     const struct {

@@ -7,10 +7,11 @@
 #include "platform/EglOffscreenContext.h"
 #include "platform/GlxOffscreen.h"
 #include "render/FrameDrawing.h"
-#include "view/EglFramebufferSurface.h"
-#include "view/PictureCheck.h"
-#include "view/PictureCompare.h"
-#include "view/PictureDrawing.h"
+#include "benchmark/EglFramebufferSurface.h"
+#include "benchmark/GlxPbufferSurface.h"
+#include "benchmark/PictureCheck.h"
+#include "benchmark/PictureCompare.h"
+#include "benchmark/PictureDrawing.h"
 
 #include <wx/utils.h>
 
@@ -33,10 +34,14 @@ enum class Offscreen { kGlxPbuffer, kEglFramebuffer };
 // The frame of `state` with the cubes at `angle`, drawn on an off-screen surface of the display's
 // driver (llvmpipe here), top row first; an invalid picture when the surface could not be made.
 wxImage DrawOffscreen(Offscreen which, const render::FrameState& state, unsigned angle, int width, int height) {
-    v::DrawnFrame drawn;
+    zentra::benchmark::DrawnFrame drawn;
     if (which == Offscreen::kGlxPbuffer) {
-        std::unique_ptr<GlxOffscreen> surface = GlxOffscreen::Open(nullptr, GlxOffscreen::Driver::kDisplays, width, height);
-        if (surface == nullptr || !v::DrawPictureFrame(*surface, angle, false, &drawn, state)) {
+        std::unique_ptr<GlxOffscreen> pbuffer = GlxOffscreen::Open(nullptr, GlxOffscreen::Driver::kDisplays, width, height);
+        if (pbuffer == nullptr) {
+            return wxImage();
+        }
+        zentra::benchmark::GlxPbufferSurface surface(std::move(pbuffer), std::string());
+        if (!zentra::benchmark::DrawPictureFrame(surface, angle, false, &drawn, state)) {
             return wxImage();
         }
     } else {
@@ -44,9 +49,8 @@ wxImage DrawOffscreen(Offscreen which, const render::FrameState& state, unsigned
         if (context.Open(nullptr) != EglOffscreenContext::Result::kOk) {
             return wxImage();
         }
-        v::EglFramebufferSurface surface(context);
-        std::string renderer;
-        if (!surface.Create(width, height, &renderer) || !v::DrawPictureFrame(surface, angle, false, &drawn, state)) {
+        zentra::benchmark::EglFramebufferSurface surface(context);
+        if (!surface.Create(width, height) || !zentra::benchmark::DrawPictureFrame(surface, angle, false, &drawn, state)) {
             return wxImage();
         }
     }
@@ -58,8 +62,8 @@ wxImage DrawOffscreen(Offscreen which, const render::FrameState& state, unsigned
 constexpr double kSamePicturePercent = 99.9;
 
 TEST_F(PictureCheckTest, EverySurfaceDrawsTheViewsPictureOfTheSameFrameState) {
-    constexpr int kWidth = v::kPictureCheckWidth;
-    constexpr int kHeight = v::kPictureCheckHeight;
+    constexpr int kWidth = zentra::benchmark::kPictureCheckWidth;
+    constexpr int kHeight = zentra::benchmark::kPictureCheckHeight;
     struct Case {
         const char* name;
         unsigned angle;
@@ -68,7 +72,7 @@ TEST_F(PictureCheckTest, EverySurfaceDrawsTheViewsPictureOfTheSameFrameState) {
     };
     const Case cases[] = {
         {"the first picture", 0, {}, {}},
-        {"the picture check's angle", v::kPictureCheckAngle, {}, {}},
+        {"the picture check's angle", zentra::benchmark::kPictureCheckAngle, {}, {}},
         {"turned, zoomed and panned; opaque, flat, antialiased lines, plain background, no triad", 25,
          [](zentra::test::RecordingView& view) {
              view.m_nAlpha = 255;
@@ -101,39 +105,39 @@ TEST_F(PictureCheckTest, EverySurfaceDrawsTheViewsPictureOfTheSameFrameState) {
             SCOPED_TRACE(which == Offscreen::kGlxPbuffer ? "GLX pbuffer" : "EGL framebuffer object");
             const wxImage picture = DrawOffscreen(which, state, c.angle, kWidth, kHeight);
             ASSERT_TRUE(picture.IsOk());
-            const v::PictureComparison same = v::ComparePictures(picture, window, {}, 1);
-            EXPECT_GE(same.MatchPercent(), kSamePicturePercent) << v::DescribeDifferences(same);
-            const v::PictureComparison stale =
-                v::ComparePictures(DrawOffscreen(which, state, c.angle + 10, kWidth, kHeight), window, {}, 1);
+            const zentra::benchmark::PictureComparison same = zentra::benchmark::ComparePictures(picture, window, {}, 1);
+            EXPECT_GE(same.MatchPercent(), kSamePicturePercent) << zentra::benchmark::DescribeDifferences(same);
+            const zentra::benchmark::PictureComparison stale =
+                zentra::benchmark::ComparePictures(DrawOffscreen(which, state, c.angle + 10, kWidth, kHeight), window, {}, 1);
             EXPECT_LT(stale.MatchPercent(), kSamePicturePercent) << "a frame 10 degrees off is not told apart";
         }
-        if (c.angle == v::kPictureCheckAngle) {
+        if (c.angle == zentra::benchmark::kPictureCheckAngle) {
             // What the picture check draws is the view's own picture at its first camera.
             const wxImage checked =
                 DrawOffscreen(Offscreen::kGlxPbuffer, render::DefaultFrameState(), c.angle, kWidth, kHeight);
-            const v::PictureComparison same = v::ComparePictures(checked, window, {}, 1);
-            EXPECT_GE(same.MatchPercent(), kSamePicturePercent) << v::DescribeDifferences(same);
+            const zentra::benchmark::PictureComparison same = zentra::benchmark::ComparePictures(checked, window, {}, 1);
+            EXPECT_GE(same.MatchPercent(), kSamePicturePercent) << zentra::benchmark::DescribeDifferences(same);
         }
     }
 }
 
 TEST_F(PictureCheckTest, TheDisplaysDriverMatchesTheOtherSoftwareRasterizer) {
-    const v::PictureCheckResult check = v::RunPictureCheck(wxGetX11Display(), nullptr);
-    ASSERT_EQ(check.outcome, v::PictureCheckResult::Outcome::kCompared) << check.reason;
+    const zentra::benchmark::PictureCheckResult check = zentra::benchmark::RunPictureCheck(zentra::benchmark::GlxPictureSurfaces(wxGetX11Display(), nullptr));
+    ASSERT_EQ(check.outcome, zentra::benchmark::PictureCheckResult::Outcome::kCompared) << check.reason;
     EXPECT_EQ(check.testedRenderer.rfind("llvmpipe", 0), 0u) << check.testedRenderer;
     EXPECT_EQ(check.referenceRenderer, "softpipe");
-    EXPECT_GE(check.comparison.MatchPercent(), 99.0) << v::DescribeDifferences(check.comparison);
+    EXPECT_GE(check.comparison.MatchPercent(), 99.0) << zentra::benchmark::DescribeDifferences(check.comparison);
     EXPECT_TRUE(check.Ok());
     ASSERT_TRUE(check.tested.IsOk());
     ASSERT_TRUE(check.reference.IsOk());
-    EXPECT_EQ(check.tested.GetWidth(), v::kPictureCheckWidth);
-    EXPECT_EQ(check.reference.GetHeight(), v::kPictureCheckHeight);
+    EXPECT_EQ(check.tested.GetWidth(), zentra::benchmark::kPictureCheckWidth);
+    EXPECT_EQ(check.reference.GetHeight(), zentra::benchmark::kPictureCheckHeight);
     // Not a comparison of two empty pictures: the scene covers a good part of the frame.
     render::FrameState backgroundOnly = render::DefaultFrameState();
     backgroundOnly.appearance.drawFlags = 0;
     const wxImage gradient = DrawOffscreen(Offscreen::kGlxPbuffer, backgroundOnly, 0, 1, 1)
-                                 .Scale(v::kPictureCheckWidth, v::kPictureCheckHeight);
-    const v::PictureComparison againstGradientOnly = v::ComparePictures(check.tested, gradient);
+                                 .Scale(zentra::benchmark::kPictureCheckWidth, zentra::benchmark::kPictureCheckHeight);
+    const zentra::benchmark::PictureComparison againstGradientOnly = zentra::benchmark::ComparePictures(check.tested, gradient);
     EXPECT_LT(againstGradientOnly.MatchPercent(), 90.0);
 }
 

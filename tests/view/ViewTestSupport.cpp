@@ -1,6 +1,6 @@
 #include "ViewTestSupport.h"
 
-#include "view/PictureDrawing.h"
+#include "benchmark/PictureDrawing.h"
 #include "view/ViewSnapshot.h"
 #include "support/WaitFor.h"
 
@@ -30,7 +30,7 @@ wxImage ReadColourBuffer(unsigned buffer) {
     glReadBuffer(buffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    return view::ImageFromBottomUp(rows, w, h);
+    return zentra::benchmark::ImageFromBottomUp(rows, w, h);
 }
 
 void RecordingView::RenderFrame(wxDC* dc) {

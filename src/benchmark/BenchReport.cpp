@@ -1,39 +1,23 @@
-#include "view/ViewBenchmark.h"
+#include "benchmark/BenchReport.h"
 
+#include "benchmark/PictureCheck.h"
 #include "check/GlProbeRecords.h"
 #include "check/GraphicsDevices.h"
-#include "platform/DebugOutput.h"
-#include "platform/DriverCallGuard.h"
 #include "platform/PciDisplayDevices.h"
 #include "platform/SystemFiles.h"
-#include "view/C3DModelView.h"
-#include "render/CModel.h"
-#include "view/PictureCheck.h"
-#include "view/ViewRules.h"
-#include "view/ViewSnapshot.h"
-#include "view/ViewSurface.h"
 
-#include <wx/app.h>
-#include <wx/debug.h>
-#include <wx/frame.h>
-#include <wx/wfstream.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/utils.h>
-
-#include <GL/gl.h>
-#include <GL/glx.h>
+#include <wx/wfstream.h>
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
-namespace zentra::view {
+namespace zentra::benchmark {
 namespace {
 
 // A number with a fixed count of decimals, independent of the locale the toolkit set.
@@ -60,31 +44,6 @@ std::string JsonString(const std::string& text) {
     }
     return out + "\"";
 }
-
-// The toolkit's assertions during the benchmark: a failed one (e.g. a display without the visual
-// the view asks for) would otherwise open a modal dialog that nobody answers. Written to the debug
-// output only; what the failure means is found out and reported by the benchmark itself.
-bool g_assertFailed = false;
-
-void BenchAssertHandler(const wxString& file, int line, const wxString& function, const wxString& condition,
-                        const wxString& message) {
-    g_assertFailed = true;
-    platform::DebugOutput((file + ":" + wxString::Format("%d", line) + ": " + function + ": " + condition + " " +
-                           message + "\n")
-                              .utf8_string());
-}
-
-// Installs the handler for the benchmark's lifetime.
-class BenchAssertions {
-public:
-    BenchAssertions() : m_previous(wxSetAssertHandler(&BenchAssertHandler)) {}
-    ~BenchAssertions() { wxSetAssertHandler(m_previous); }
-    BenchAssertions(const BenchAssertions&) = delete;
-    BenchAssertions& operator=(const BenchAssertions&) = delete;
-
-private:
-    wxAssertHandler_t m_previous;
-};
 
 // What the picture check found, as the text report says it after "picture: ".
 std::string PictureText(const BenchResult& r) {
@@ -132,8 +91,8 @@ std::string FormatBenchText(const BenchResult& r) {
     std::string text;
     if (r.firstFrameMs > 0) {
         text += "first frame: " + std::to_string(r.firstFrameMs) + " ms\n";
-        text += "drawing test result: " + Fixed(ResultSecondsPerFrame(r.firstFrameMs), 3) + " spf, " +
-                std::to_string(ResultFramesPerSecond(r.firstFrameMs)) + " fps\n";
+        text += "drawing test result: " + Fixed(view::ResultSecondsPerFrame(r.firstFrameMs), 3) + " spf, " +
+                std::to_string(view::ResultFramesPerSecond(r.firstFrameMs)) + " fps\n";
     } else {
         text += "first frame: none drawn\n";
     }
@@ -168,8 +127,8 @@ std::string FormatBenchJson(const BenchResult& r) {
     const std::string warning = BenchWarning(r);
     std::string json = "{";
     json += "\"first_frame_ms\":" + (drawn ? std::to_string(r.firstFrameMs) : std::string("null"));
-    json += ",\"spf\":" + (drawn ? Fixed(ResultSecondsPerFrame(r.firstFrameMs), 3) : std::string("null"));
-    json += ",\"fps\":" + (drawn ? std::to_string(ResultFramesPerSecond(r.firstFrameMs)) : std::string("null"));
+    json += ",\"spf\":" + (drawn ? Fixed(view::ResultSecondsPerFrame(r.firstFrameMs), 3) : std::string("null"));
+    json += ",\"fps\":" + (drawn ? std::to_string(view::ResultFramesPerSecond(r.firstFrameMs)) : std::string("null"));
     json += ",\"seconds\":" + std::to_string(r.seconds);
     json += ",\"width\":" + std::to_string(r.width);
     json += ",\"height\":" + std::to_string(r.height);
@@ -254,137 +213,4 @@ bool SavePictures(const std::string& folder, const std::vector<NamedPicture>& pi
     return true;
 }
 
-BenchWindow::BenchWindow(const ViewEnvironment& environment, int width, int height)
-    : m_model(std::make_unique<CModel>()) {
-    m_frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("Zentra 動作チェックツール - ベンチマーク"), wxPoint(0, 0));
-    m_frame->SetClientSize(width, height);
-    m_view = new C3DModelView(environment);
-    m_created = m_view->Create(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(width, height));
-    if (!m_created) {
-        return;
-    }
-    // The document's model: without it the view has nothing to fit and looks at a unit sphere
-    // around the origin, far inside the scene.
-    m_view->SetDocumentModel(m_model.get());
-    // The timer is not used: frames follow each other as fast as the driver draws them. The swap
-    // does not wait for the display's refresh.
-    m_view->StopAnimationTimer();
-    m_view->m_bDrawTest = 0;
-    m_view->OnInitialUpdate();
-}
-
-BenchWindow::~BenchWindow() {
-    m_view->SetDocumentModel(nullptr);
-    m_frame->Destroy();
-    wxTheApp->Yield(true);
-}
-
-bool BenchWindow::Show() {
-    m_frame->Show();
-    return WaitUntilViewable(*m_view);
-}
-
-void BenchWindow::DrawFrameAt(std::uint32_t elapsedMs) {
-    m_view->m_nAngle = AnimationAngle(m_view->m_nAngleBase, elapsedMs, m_view->m_nTimerInterval);
-    m_view->SetRebuildLists(1);
-    DrawFrameNow(*m_view);
-}
-
-int RunViewBenchmark(const BenchOptions& options) {
-    ViewEnvironment environment = ViewEnvironment::System();
-    // No message boxes in this mode: a warning of the view goes to standard error.
-    environment.showWarning = [](const char* text) { std::fprintf(stderr, "%s\n", text); };
-
-    const BenchAssertions assertions;
-    BenchWindow window(environment, options.width, options.height);
-    if (!window.Created()) {
-        std::fprintf(stderr, "the view window could not be created\n");
-        return 1;
-    }
-    C3DModelView* v = &window.View();
-    if (v->m_hGLRC == nullptr && !platform::DriverFaulted()) {
-        // Before the window is shown: nothing is drawn without a context.
-        std::fprintf(stderr, "the view got no OpenGL context (%s); no figures\n",
-                     g_assertFailed ? "the display offers no usable visual" : "the graphics driver gave none");
-        return 1;
-    }
-    if (v->m_hGLRC != nullptr && !platform::DriverFaulted() &&
-        (!v->m_pDC->Target()->MakeCurrent() || glXGetCurrentContext() != v->m_hGLRC)) {
-        // Frames would swap buffers of a window without a current context, which the X server
-        // answers with an error that ends the program with the toolkit's own text.
-        std::fprintf(stderr, "the graphics driver did not make the view's OpenGL context current; no figures\n");
-        return 1;
-    }
-    const bool viewable = window.Show();
-    if (viewable && platform::DriverFaulted()) {
-        std::fprintf(stderr, "%s while the view set up its context; no figures\n", platform::DriverFaultDescription());
-        return 1;
-    }
-    if (!viewable) {
-        std::fprintf(stderr, "the view did not appear on the display; no figures\n");
-        return 1;
-    }
-
-    BenchResult result;
-    result.seconds = options.seconds;
-    result.width = options.width;
-    result.height = options.height;
-    v->MakeCurrent(true);
-    const char* renderer = nullptr;
-    platform::GuardDriverCall([&] { renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER)); });
-    result.renderer = DriverText(renderer);
-    result.softwareRasterizer = ClassifyRenderer(renderer) == ICD_GENERIC;
-    TakePciDisplayDevices(&result);
-
-    using Clock = std::chrono::steady_clock;
-    const std::uint32_t start = environment.clock();
-    const std::uint32_t length = static_cast<std::uint32_t>(options.seconds) * 1000u;
-    std::vector<double> times;
-    bool first = v->m_nFrameTime == -1;  // the window's first paint may already have drawn it
-    for (;;) {
-        const std::uint32_t elapsed = environment.clock() - start;
-        if (elapsed >= length) {
-            break;
-        }
-        const Clock::time_point t0 = Clock::now();
-        window.DrawFrameAt(elapsed);
-        const Clock::time_point t1 = Clock::now();
-        if (platform::DriverFaulted()) {
-            break;  // that frame was not drawn, and no later one will be
-        }
-        if (!first) {
-            times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        }
-        first = false;
-        wxTheApp->Yield(true);
-    }
-    result.firstFrameMs = v->m_nFrameTime;
-    result.steady = SummarizeFrameTimes(std::move(times));
-    if (platform::DriverFaulted()) {
-        // Figures of a run the driver broke off would describe frames that were never drawn.
-        std::fprintf(stderr, "%s during the run; no figures\n", platform::DriverFaultDescription());
-        return 1;
-    }
-
-    // The picture check, off screen, on the view's connection (unless the view draws through the
-    // software rasterizer's connection of the pixel-format list).
-    const platform::GlxFormat* format =
-        v->m_pDC != nullptr && v->m_pDC->Formats() != nullptr ? v->m_pDC->Formats()->Format(v->m_nPixelFormat) : nullptr;
-    Display* display = wxGetX11Display();
-    const PictureCheckResult check = RunPictureCheck(
-        format != nullptr && format->fromSoftwareConnection ? nullptr : display, DisplayString(display));
-    if (platform::DriverFaulted()) {
-        std::fprintf(stderr, "%s during the picture check; no figures\n", platform::DriverFaultDescription());
-        return 1;
-    }
-    TakePictureCheck(check, &result);
-    const bool saved = options.saveFramesDir.empty() ||
-                       SavePictures(options.saveFramesDir, {{&check.tested, "picture-tested.png"},
-                                                            {&check.reference, "picture-reference.png"}});
-
-    const std::string report = options.json ? FormatBenchJson(result) : FormatBenchText(result);
-    std::fwrite(report.data(), 1, report.size(), stdout);
-    return std::fflush(stdout) == 0 && saved ? 0 : 1;
-}
-
-}  // namespace zentra::view
+}  // namespace zentra::benchmark

@@ -1,35 +1,17 @@
 #pragma once
 
-#include "view/C3DModelView.h"
 #include "view/DrawingTestRules.h"
 
-#include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-class CModel;
-class wxFrame;
 class wxImage;
 
-// The command-line benchmark of the view: the drawing test's window without dialogs, frames drawn
-// back to back for a number of seconds, then the drawing test's own figures and the measured frame
-// times printed to standard output.
-namespace zentra::view {
+// What a benchmark run measured, and how it is printed and saved: the text report, the JSON
+// object (keys in the README), the warning about an unused display device, the pictures.
+namespace zentra::benchmark {
 
-struct BenchOptions {
-    int seconds = 10;
-    int width = 800;  // client size of the view
-    int height = 600;
-    bool json = false;
-    std::string saveFramesDir;  // --save-frames: where the picture check's two pictures go; empty: nowhere
-};
-
-// Limits of the options (inclusive).
-inline constexpr int kBenchMaxSeconds = 3600;
-inline constexpr int kBenchMinSize = 16;
-inline constexpr int kBenchMaxSize = 8192;
+using view::FrameTimeSummary;
 
 // What a run measured.
 struct BenchResult {
@@ -84,36 +66,4 @@ struct NamedPicture {
 };
 bool SavePictures(const std::string& folder, const std::vector<NamedPicture>& pictures);
 
-// The window the benchmark draws into: a frame whose client area is the view, set up as the
-// drawing-test window sets up its view: with the document's (empty) model, so that the view is
-// fitted to the test scene, and the drawing test's animation. The view's timer is stopped: the
-// benchmark draws its frames itself. Needs the toolkit started.
-class BenchWindow {
-public:
-    BenchWindow(const ViewEnvironment& environment, int width, int height);
-    ~BenchWindow();
-    BenchWindow(const BenchWindow&) = delete;
-    BenchWindow& operator=(const BenchWindow&) = delete;
-
-    // False when the view's window could not be created.
-    bool Created() const { return m_created; }
-    // Shows the frame and waits until the view is on the screen (its first paint may draw the
-    // first frame); false when it did not appear.
-    bool Show();
-    C3DModelView& View() { return *m_view; }
-    // Draws the frame the animation shows `elapsedMs` after its start, now: the cubes turned by
-    // that moment's angle and the scene lists compiled anew, as a tick of the drawing test asks.
-    void DrawFrameAt(std::uint32_t elapsedMs);
-
-private:
-    std::unique_ptr<CModel> m_model;
-    wxFrame* m_frame = nullptr;
-    C3DModelView* m_view = nullptr;
-    bool m_created = false;
-};
-
-// Runs the benchmark with the toolkit started and prints the report. 0 on success, 1 when the view
-// got no OpenGL context.
-int RunViewBenchmark(const BenchOptions& options);
-
-}  // namespace zentra::view
+}  // namespace zentra::benchmark

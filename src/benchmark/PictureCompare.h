@@ -7,7 +7,7 @@
 
 // Comparing two pictures of the same frame pixel by pixel, and naming where they differ: the
 // background, the scene or the axis triad. Plain arithmetic over images; no OpenGL.
-namespace zentra::view {
+namespace zentra::benchmark {
 
 enum class PicturePart : unsigned char { kBackground = 0, kScene = 1, kTriad = 2 };
 inline constexpr int kPicturePartCount = 3;
@@ -46,4 +46,4 @@ const char* PicturePartName(PicturePart part);
 // "scene 4.1 %, triad 0.2 %"; empty when nothing differs.
 std::string DescribeDifferences(const PictureComparison& comparison);
 
-}  // namespace zentra::view
+}  // namespace zentra::benchmark

@@ -1,21 +1,16 @@
-#pragma once
+#include "benchmark/PictureDrawing.h"
 
 #include "platform/DriverCallGuard.h"
 #include "render/FrameDrawing.h"
 
 #include <GL/gl.h>
-#include <wx/image.h>
 
 #include <cstring>
 #include <functional>
-#include <vector>
 
-// Drawing the picture check's frame on an off-screen surface and reading it back, for any surface
-// with MakeCurrent(), ReleaseCurrent(), ReadPixels(bottomUp RGB), Width() and Height(): a GLX
-// pbuffer on an X display or a framebuffer object of an EGL context without one.
-namespace zentra::view {
+namespace zentra::benchmark {
 
-inline wxImage ImageFromBottomUp(const std::vector<unsigned char>& bottomUp, int width, int height) {
+wxImage ImageFromBottomUp(const std::vector<unsigned char>& bottomUp, int width, int height) {
     wxImage image(width, height, false);
     const std::size_t row = static_cast<std::size_t>(width) * 3;
     for (int y = 0; y < height; ++y) {
@@ -25,20 +20,11 @@ inline wxImage ImageFromBottomUp(const std::vector<unsigned char>& bottomUp, int
     return image;
 }
 
-// The frame's three read-backs: after the background, after the scene, the whole frame.
-struct DrawnFrame {
-    wxImage background, scene, frame;
-};
-
-// Draws the frame of `state` with the cubes at `angle` on `surface`, in a context set up afresh for
-// it, and reads it back (all three steps when `steps`, else only the whole frame), the GL calls
-// guarded. False when the context could not be made current or the driver faulted.
-template <typename Surface>
-bool DrawPictureFrame(Surface& surface, unsigned angle, bool steps, DrawnFrame* out,
-                      const render::FrameState& frameState = render::DefaultFrameState()) {
+bool DrawPictureFrame(OffscreenSurface& surface, unsigned angle, bool steps, DrawnFrame* out,
+                      const render::FrameState& frameState) {
     const std::size_t size = static_cast<std::size_t>(surface.Width()) * static_cast<std::size_t>(surface.Height()) * 3;
     std::vector<unsigned char> background(size), scene(size), frame(size);
-    std::function<void(render::FrameStep)> read = [&](render::FrameStep step) {
+    const std::function<void(render::FrameStep)> read = [&](render::FrameStep step) {
         if (!steps && step != render::FrameStep::kTriad) {
             return;
         }
@@ -47,15 +33,15 @@ bool DrawPictureFrame(Surface& surface, unsigned angle, bool steps, DrawnFrame* 
                                                                        : frame.data();
         surface.ReadPixels(target);
     };
+    // An off-screen surface has the one buffer it was made with.
+    render::FrameState state = frameState;
+    state.drawBuffer = 0;
     bool current = false;
     const auto draw = [&] {
         current = surface.MakeCurrent();
         if (!current) {
             return;
         }
-        // An off-screen surface has the one buffer it was made with.
-        render::FrameState state = frameState;
-        state.drawBuffer = 0;
         const GLuint base = glGenLists(4);
         render::SetUpContext(state, surface.Width(), surface.Height());
         render::LoadCamera(state, surface.Width(), surface.Height());
@@ -78,4 +64,4 @@ bool DrawPictureFrame(Surface& surface, unsigned angle, bool steps, DrawnFrame* 
     return true;
 }
 
-}  // namespace zentra::view
+}  // namespace zentra::benchmark

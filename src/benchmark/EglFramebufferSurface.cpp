@@ -1,11 +1,11 @@
-#include "view/EglFramebufferSurface.h"
+#include "benchmark/EglFramebufferSurface.h"
 
 #include "check/CurrentGlString.h"
 #include "platform/DriverCallGuard.h"
 
 #include <GL/gl.h>
 
-namespace zentra::view {
+namespace zentra::benchmark {
 
 EglFramebufferSurface::~EglFramebufferSurface() {
     if (m_framebuffer && !platform::DriverFaulted() && m_context.MakeCurrent()) {
@@ -14,13 +14,13 @@ EglFramebufferSurface::~EglFramebufferSurface() {
     }
 }
 
-bool EglFramebufferSurface::Create(int width, int height, std::string* renderer) {
+bool EglFramebufferSurface::Create(int width, int height) {
     if (!m_context.MakeCurrent()) {
         return false;
     }
     const bool completed = platform::GuardDriverCall([&] {
                                m_framebuffer = platform::GlFramebuffer::Create(width, height);
-                               *renderer = check::CurrentGlString(GL_RENDERER).value_or("");
+                               m_renderer = check::CurrentGlString(GL_RENDERER).value_or("");
                            }) == platform::DriverCall::kCompleted;
     if (!platform::DriverFaulted()) {
         m_context.ReleaseCurrent();
@@ -36,4 +36,4 @@ bool EglFramebufferSurface::MakeCurrent() {
     return true;
 }
 
-}  // namespace zentra::view
+}  // namespace zentra::benchmark

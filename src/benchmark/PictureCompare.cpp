@@ -1,10 +1,10 @@
-#include "view/PictureCompare.h"
+#include "benchmark/PictureCompare.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
-namespace zentra::view {
+namespace zentra::benchmark {
 namespace {
 
 bool SameSize(const wxImage& a, const wxImage& b) {
@@ -109,4 +109,4 @@ std::string DescribeDifferences(const PictureComparison& comparison) {
     return text;
 }
 
-}  // namespace zentra::view
+}  // namespace zentra::benchmark

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// What the command line asks of the benchmark (--bench and its options).
+namespace zentra::benchmark {
+
+struct BenchOptions {
+    int seconds = 10;
+    int width = 800;  // size of the surface drawn on: the view's client area, or the framebuffer
+    int height = 600;
+    bool json = false;
+    std::string saveFramesDir;  // --save-frames: where the pictures go; empty: nowhere
+};
+
+// Limits of the options (inclusive).
+inline constexpr int kBenchMaxSeconds = 3600;
+inline constexpr int kBenchMinSize = 16;
+inline constexpr int kBenchMaxSize = 8192;
+
+}  // namespace zentra::benchmark

@@ -1,0 +1,74 @@
+#include "benchmark/BenchSurface.h"
+
+#include "benchmark/PictureDrawing.h"
+#include "platform/DriverCallGuard.h"
+#include "platform/MonotonicClock.h"
+#include "render/FrameDrawing.h"
+#include "view/DrawingTestRules.h"
+#include "view/ViewRules.h"
+
+#include <vector>
+
+namespace zentra::benchmark {
+
+bool OffscreenFrames::SetUp() {
+    if (!m_surface->MakeCurrent()) {
+        return false;
+    }
+    const render::FrameState state = render::DefaultFrameState();
+    return platform::GuardDriverCall([&] {
+               // The frames leave state behind (materials, lights), which the picture check's
+               // frame must not inherit. The state is restored when the frames are finished.
+               glPushAttrib(GL_ALL_ATTRIB_BITS);
+               m_base = glGenLists(4);
+               render::SetUpContext(state, m_surface->Width(), m_surface->Height());
+               render::LoadCamera(state, m_surface->Width(), m_surface->Height());
+           }) == platform::DriverCall::kCompleted &&
+           !platform::DriverFaulted();
+}
+
+bool OffscreenFrames::DrawFrameAt(std::uint32_t elapsedMs) {
+    if (platform::DriverFaulted()) {
+        return false;
+    }
+    const render::FrameState state = render::DefaultFrameState();
+    const unsigned angle = view::AnimationAngle(0, elapsedMs, view::kDefaultTimerIntervalMs);
+    const std::uint32_t start = platform::MonotonicMilliseconds();
+    const bool drawn = platform::GuardDriverCall([&] {
+                           render::DrawTestSceneFrame(state, m_base, angle);
+                           glFinish();
+                       }) == platform::DriverCall::kCompleted &&
+                       !platform::DriverFaulted();
+    if (drawn && m_firstFrameMs == -1) {
+        m_firstFrameMs = view::FrameTimeBetween(start, platform::MonotonicMilliseconds());
+    }
+    return drawn;
+}
+
+bool OffscreenFrames::FinishFrames(wxImage* lastFrame) {
+    if (platform::DriverFaulted()) {
+        return false;
+    }
+    std::vector<unsigned char> pixels;
+    if (lastFrame != nullptr) {
+        pixels.resize(static_cast<std::size_t>(m_surface->Width()) * static_cast<std::size_t>(m_surface->Height()) * 3);
+    }
+    const bool finished = platform::GuardDriverCall([&] {
+                              if (!pixels.empty()) {
+                                  m_surface->ReadPixels(pixels.data());
+                              }
+                              glDeleteLists(m_base, 4);
+                              glPopAttrib();
+                          }) == platform::DriverCall::kCompleted &&
+                          !platform::DriverFaulted();
+    if (!finished) {
+        return false;
+    }
+    if (lastFrame != nullptr) {
+        *lastFrame = ImageFromBottomUp(pixels, m_surface->Width(), m_surface->Height());
+    }
+    m_surface.reset();  // the framebuffer goes before the picture check makes its own
+    return true;
+}
+
+}  // namespace zentra::benchmark

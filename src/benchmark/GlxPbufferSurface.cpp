@@ -1,0 +1,56 @@
+#include "benchmark/GlxPbufferSurface.h"
+
+#include "platform/DriverCallGuard.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+
+namespace zentra::benchmark {
+
+using platform::GlxOffscreen;
+
+PictureSurfaces GlxPictureSurfaces(Display* display, const char* displayName, int width, int height) {
+    PictureSurfaces surfaces;
+    surfaces.tested = [=](std::string* reason) -> std::unique_ptr<OffscreenSurface> {
+        std::unique_ptr<GlxOffscreen> pbuffer;
+        const auto open = [&] {
+            pbuffer = display != nullptr ? GlxOffscreen::OnConnection(display, width, height)
+                                         : GlxOffscreen::Open(displayName, GlxOffscreen::Driver::kSoftware, width, height);
+        };
+        if (platform::GuardDriverCall(open) != platform::DriverCall::kCompleted) {
+            *reason = "the driver under test failed while the off-screen picture was set up";
+            return nullptr;
+        }
+        if (pbuffer == nullptr) {
+            *reason = "the driver under test gives no off-screen surface";
+            return nullptr;
+        }
+        const char* text = nullptr;
+        const bool read = platform::GuardDriverCall([&] {
+                              if (pbuffer->MakeCurrent()) {
+                                  text = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+                              }
+                          }) == platform::DriverCall::kCompleted;
+        if (!read) {
+            *reason = "the driver under test did not draw the off-screen picture";
+            return nullptr;
+        }
+        std::string renderer = text != nullptr ? std::string(text, strnlen(text, 256)) : std::string();
+        return std::make_unique<GlxPbufferSurface>(std::move(pbuffer), std::move(renderer));
+    };
+    surfaces.reference = [=](ReferenceRasterizer which, std::string* reason) -> std::unique_ptr<OffscreenSurface> {
+        std::unique_ptr<GlxOffscreen> pbuffer = GlxOffscreen::Open(
+            displayName, which == ReferenceRasterizer::kSoftpipe ? GlxOffscreen::Driver::kSoftpipe : GlxOffscreen::Driver::kLlvmpipe,
+            width, height);
+        if (pbuffer == nullptr) {
+            *reason = "Mesa's software rasterizer gives no off-screen surface";
+            return nullptr;
+        }
+        std::string renderer = pbuffer->Renderer();
+        return std::make_unique<GlxPbufferSurface>(std::move(pbuffer), std::move(renderer));
+    };
+    return surfaces;
+}
+
+}  // namespace zentra::benchmark

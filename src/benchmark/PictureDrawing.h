@@ -1,0 +1,28 @@
+#pragma once
+
+#include "benchmark/OffscreenSurface.h"
+#include "render/FrameState.h"
+
+#include <wx/image.h>
+
+#include <vector>
+
+// Drawing one frame on an off-screen surface and reading it back as pictures.
+namespace zentra::benchmark {
+
+// A picture of `width` x `height` RGB pixels given bottom row first (as OpenGL reads them), top
+// row first as pictures are kept.
+wxImage ImageFromBottomUp(const std::vector<unsigned char>& bottomUp, int width, int height);
+
+// The frame's three read-backs: after the background, after the scene, the whole frame.
+struct DrawnFrame {
+    wxImage background, scene, frame;
+};
+
+// Draws the frame of `state` with the cubes at `angle` on `surface`, in its context set up afresh
+// for it, and reads it back (all three steps when `steps`, else only the whole frame), the GL calls
+// guarded. False when the context could not be made current or the driver faulted.
+bool DrawPictureFrame(OffscreenSurface& surface, unsigned angle, bool steps, DrawnFrame* out,
+                      const render::FrameState& state = render::DefaultFrameState());
+
+}  // namespace zentra::benchmark

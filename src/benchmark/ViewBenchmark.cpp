@@ -1,0 +1,170 @@
+#include "benchmark/ViewBenchmark.h"
+
+#include "benchmark/BenchLoop.h"
+#include "benchmark/GlxPbufferSurface.h"
+#include "platform/DebugOutput.h"
+#include "platform/DriverCallGuard.h"
+#include "render/CModel.h"
+#include "view/DrawingTestRules.h"
+#include "view/ViewSnapshot.h"
+#include "view/ViewSurface.h"
+
+#include <wx/app.h>
+#include <wx/debug.h>
+#include <wx/frame.h>
+#include <wx/utils.h>
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace zentra::benchmark {
+namespace {
+
+// The toolkit's assertions during the benchmark: a failed one (e.g. a display without the visual
+// the view asks for) would otherwise open a modal dialog that nobody answers. Written to the debug
+// output only; what the failure means is found out and reported by the benchmark itself.
+bool g_assertFailed = false;
+
+void BenchAssertHandler(const wxString& file, int line, const wxString& function, const wxString& condition,
+                        const wxString& message) {
+    g_assertFailed = true;
+    platform::DebugOutput((file + ":" + wxString::Format("%d", line) + ": " + function + ": " + condition + " " +
+                           message + "\n")
+                              .utf8_string());
+}
+
+// Installs the handler for the benchmark's lifetime.
+class BenchAssertions {
+public:
+    BenchAssertions() : m_previous(wxSetAssertHandler(&BenchAssertHandler)) {}
+    ~BenchAssertions() { wxSetAssertHandler(m_previous); }
+    BenchAssertions(const BenchAssertions&) = delete;
+    BenchAssertions& operator=(const BenchAssertions&) = delete;
+
+private:
+    wxAssertHandler_t m_previous;
+};
+
+}  // namespace
+
+BenchWindow::BenchWindow(const ViewEnvironment& environment, int width, int height)
+    : m_model(std::make_unique<CModel>()) {
+    m_frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("Zentra 動作チェックツール - ベンチマーク"), wxPoint(0, 0));
+    m_frame->SetClientSize(width, height);
+    m_view = new C3DModelView(environment);
+    m_created = m_view->Create(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(width, height));
+    if (!m_created) {
+        return;
+    }
+    // The document's model: without it the view has nothing to fit and looks at a unit sphere
+    // around the origin, far inside the scene.
+    m_view->SetDocumentModel(m_model.get());
+    // The timer is not used: frames follow each other as fast as the driver draws them. The swap
+    // does not wait for the display's refresh.
+    m_view->StopAnimationTimer();
+    m_view->m_bDrawTest = 0;
+    m_view->OnInitialUpdate();
+}
+
+BenchWindow::~BenchWindow() {
+    m_view->SetDocumentModel(nullptr);
+    m_frame->Destroy();
+    wxTheApp->Yield(true);
+}
+
+bool BenchWindow::Show() {
+    m_frame->Show();
+    return view::WaitUntilViewable(*m_view);
+}
+
+void BenchWindow::DrawFrameAt(std::uint32_t elapsedMs) {
+    m_view->m_nAngle = view::AnimationAngle(m_view->m_nAngleBase, elapsedMs, m_view->m_nTimerInterval);
+    m_view->SetRebuildLists(1);
+    view::DrawFrameNow(*m_view);
+}
+
+std::string ViewWindowSurface::Renderer() const {
+    C3DModelView& view = m_window.View();
+    view.MakeCurrent(true);
+    const char* text = nullptr;
+    platform::GuardDriverCall([&] { text = reinterpret_cast<const char*>(glGetString(GL_RENDERER)); });
+    return text != nullptr ? std::string(text, strnlen(text, 4096)) : std::string();
+}
+
+bool ViewWindowSurface::DrawFrameAt(std::uint32_t elapsedMs) {
+    if (platform::DriverFaulted()) {
+        return false;
+    }
+    m_window.DrawFrameAt(elapsedMs);
+    return !platform::DriverFaulted();
+}
+
+int ViewWindowSurface::FirstFrameMs() const {
+    return m_window.View().m_nFrameTime;
+}
+
+void ViewWindowSurface::BetweenFrames() {
+    wxTheApp->Yield(true);
+}
+
+bool ViewWindowSurface::FinishFrames(wxImage*) {
+    // The window's frames were swapped to the screen: there is no last frame to read back that
+    // other windows could not have covered.
+    return !platform::DriverFaulted();
+}
+
+PictureSurfaces ViewWindowSurface::PictureCheckSurfaces() {
+    // Off screen on the view's connection, unless the view draws through the software
+    // rasterizer's connection of the pixel-format list.
+    C3DModelView& view = m_window.View();
+    const platform::GlxFormat* format = view.m_pDC != nullptr && view.m_pDC->Formats() != nullptr
+                                            ? view.m_pDC->Formats()->Format(view.m_nPixelFormat)
+                                            : nullptr;
+    Display* display = wxGetX11Display();
+    return GlxPictureSurfaces(format != nullptr && format->fromSoftwareConnection ? nullptr : display,
+                              DisplayString(display));
+}
+
+int RunViewBenchmark(const BenchOptions& options) {
+    ViewEnvironment environment = ViewEnvironment::System();
+    // No message boxes in this mode: a warning of the view goes to standard error.
+    environment.showWarning = [](const char* text) { std::fprintf(stderr, "%s\n", text); };
+
+    const BenchAssertions assertions;
+    BenchWindow window(environment, options.width, options.height);
+    if (!window.Created()) {
+        std::fprintf(stderr, "the view window could not be created\n");
+        return 1;
+    }
+    C3DModelView* v = &window.View();
+    if (v->m_hGLRC == nullptr && !platform::DriverFaulted()) {
+        // Before the window is shown: nothing is drawn without a context.
+        std::fprintf(stderr, "the view got no OpenGL context (%s); no figures\n",
+                     g_assertFailed ? "the display offers no usable visual" : "the graphics driver gave none");
+        return 1;
+    }
+    if (v->m_hGLRC != nullptr && !platform::DriverFaulted() &&
+        (!v->m_pDC->Target()->MakeCurrent() || glXGetCurrentContext() != v->m_hGLRC)) {
+        // Frames would swap buffers of a window without a current context, which the X server
+        // answers with an error that ends the program with the toolkit's own text.
+        std::fprintf(stderr, "the graphics driver did not make the view's OpenGL context current; no figures\n");
+        return 1;
+    }
+    const bool viewable = window.Show();
+    if (viewable && platform::DriverFaulted()) {
+        std::fprintf(stderr, "%s while the view set up its context; no figures\n", platform::DriverFaultDescription());
+        return 1;
+    }
+    if (!viewable) {
+        std::fprintf(stderr, "the view did not appear on the display; no figures\n");
+        return 1;
+    }
+
+    ViewWindowSurface surface(window);
+    return RunBenchmark(surface, options);
+}
+
+}  // namespace zentra::benchmark
