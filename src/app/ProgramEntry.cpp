@@ -1,9 +1,9 @@
 #include "app/ProgramEntry.h"
 
 #include "app/CZentraCheckerApp.h"
-#include "app/CZentraChekerUtility.h"
 #include "app/CommandLine.h"
 #include "app/ReportEntry.h"
+#include "framework/CZentraChekerUtility.h"
 #include "platform/X11DisplayLoss.h"
 #include "platform/X11DisplayOpen.h"
 #include "view/HeadlessBenchmark.h"

@@ -1,10 +1,10 @@
 #include "app/ReportEntry.h"
 
-#include "app/CZentraChekerUtility.h"
 #include "app/CommandLine.h"
 #include "check/CheckReport.h"
 #include "check/CheckReportFormat.h"
 #include "check/CheckReportJson.h"
+#include "framework/CZentraChekerUtility.h"
 
 #include <climits>
 #include <cstdio>

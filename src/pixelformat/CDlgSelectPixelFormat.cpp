@@ -1,10 +1,10 @@
 #include "pixelformat/CDlgSelectPixelFormat.h"
 
-#include "app/CZentraChekerUtility.h"
-#include "app/ClassicScrollBars.h"
-#include "app/DataExchange.h"
-#include "app/DialogFonts.h"
-#include "app/ResourceIds.h"
+#include "framework/CZentraChekerUtility.h"
+#include "framework/ClassicScrollBars.h"
+#include "framework/DataExchange.h"
+#include "framework/DialogFonts.h"
+#include "framework/ResourceIds.h"
 #include "pixelformat/PixelFormatList.h"
 
 #include <wx/button.h>

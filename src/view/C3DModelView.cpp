@@ -6,7 +6,7 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include "app/CZentraChekerUtility.h"
+#include "framework/CZentraChekerUtility.h"
 #include "check/Composition.h"
 #include "check/PixelFormatRule.h"
 #include "geometry/C3DUtility.h"
