@@ -15,7 +15,7 @@
 #include <wx/utils.h>
 
 // The X and GL headers come after the toolkit's: their macros (None, Bool, Status) clash with it.
-#include "check/PixelFormatRule.h"
+#include "pixelformat/PixelFormatRule.h"
 #include "platform/GlxPixelFormats.h"
 #include "platform/GlxWindowTarget.h"
 

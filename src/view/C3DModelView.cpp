@@ -8,7 +8,7 @@
 
 #include "framework/CZentraChekerUtility.h"
 #include "check/Composition.h"
-#include "check/PixelFormatRule.h"
+#include "pixelformat/PixelFormatRule.h"
 #include "geometry/C3DUtility.h"
 #include "navigation/ViewCamera.h"
 #include "platform/DebugOutput.h"

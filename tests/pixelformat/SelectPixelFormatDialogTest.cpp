@@ -24,7 +24,7 @@
 #include <wx/textctrl.h>
 
 #include "check/CheckReport.h"
-#include "check/PixelFormatRule.h"
+#include "pixelformat/PixelFormatRule.h"
 #include "platform/GlxPixelFormats.h"
 
 #include <GL/glx.h>
