@@ -5,7 +5,7 @@
 // reaches the parser.
 #include "FuzzSupport.h"
 
-#include "app/SettingsStore.h"
+#include "framework/SettingsStore.h"
 
 #include <climits>
 

@@ -7,8 +7,8 @@
 #include "FuzzSupport.h"
 #include "FuzzWx.h"
 
-#include "app/SettingsStore.h"
-#include "app/StandardProfileSettings.h"
+#include "framework/SettingsStore.h"
+#include "framework/StandardProfileSettings.h"
 
 #include <cstdlib>
 

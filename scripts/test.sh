@@ -60,6 +60,8 @@ if (($# > 0)); then
 fi
 
 scripts/setup.sh
+echo "== layers of src/ (no folder includes a header of a folder above it)"
+scripts/check-layers.sh
 
 # The README's run command first, as a newcomer runs it: without a display it prints the check
 # report and nothing else on standard output, and it leaves the `build` folder configured without

@@ -1,6 +1,6 @@
 #include "app/C3DModelDoc.h"
 
-#include "app/ResourceIds.h"
+#include "framework/ResourceIds.h"
 #include "view/C3DModelView.h"
 
 #include <wx/filedlg.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DocTemplate.h"
+#include "framework/DocTemplate.h"
 #include "render/CModel.h"
 
 class C3DModelView;

@@ -1,8 +1,8 @@
 #include "app/CMainFrame.h"
 
-#include "app/CZentraChekerUtility.h"
-#include "app/FrameResources.h"
-#include "app/ResourceIds.h"
+#include "framework/CZentraChekerUtility.h"
+#include "framework/FrameResources.h"
+#include "framework/ResourceIds.h"
 #include "view/C3DModelView.h"
 
 #include <wx/image.h>

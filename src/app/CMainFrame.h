@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FrameWnd.h"
+#include "framework/FrameWnd.h"
 
 #include <wx/bitmap.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StandardProfileSettings.h"
+#include "framework/StandardProfileSettings.h"
 
 #include <wx/app.h>
 

@@ -100,6 +100,12 @@ const std::string* NamelessLongOption(const std::vector<std::string>& arguments)
 
 }  // namespace
 
+std::string ProgramName(const char* argv0) {
+    std::string name = argv0 != nullptr ? argv0 : "zentra-checker";
+    const auto slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
 wxString DecodedArgument(const std::string& argument) {
     // The toolkit's decoder is lenient with some sequences that are not UTF-8 (overlong forms, code
     // points beyond U+10FFFF) but gives an empty string for bytes that start none, which would turn

@@ -23,6 +23,10 @@ struct CommandLineRequest {
     std::string text;  // Help: the usage text; Error: what was wrong, then the usage line
 };
 
+// The name the program was started under, for its messages and usage text: `argv0` without its
+// folder, "zentra-checker" when there is no argv[0].
+std::string ProgramName(const char* argv0);
+
 // The text as UTF-8. The toolkit decodes a byte string that is not UTF-8 leniently and can give
 // characters that no UTF-8 holds (above U+10FFFF, surrogates), on which its own encoder fails an
 // assertion; each of those becomes U+FFFD here.

@@ -1,9 +1,9 @@
 #include "app/ProgramEntry.h"
 
 #include "app/CZentraCheckerApp.h"
-#include "app/CZentraChekerUtility.h"
 #include "app/CommandLine.h"
 #include "app/ReportEntry.h"
+#include "framework/CZentraChekerUtility.h"
 #include "platform/X11DisplayLoss.h"
 #include "platform/X11DisplayOpen.h"
 #include "benchmark/HeadlessBenchmark.h"
@@ -17,15 +17,6 @@
 #include <vector>
 
 namespace zentra::app {
-namespace {
-
-std::string ProgramName(const char* argv0) {
-    std::string name = argv0 != nullptr ? argv0 : "zentra-checker";
-    const auto slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-}  // namespace
 
 int RunZentraChecker(int argc, char** argv) {
     const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);

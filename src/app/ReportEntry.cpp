@@ -1,44 +1,17 @@
 #include "app/ReportEntry.h"
 
-#include "app/CZentraChekerUtility.h"
 #include "app/CommandLine.h"
 #include "check/CheckReport.h"
 #include "check/CheckReportFormat.h"
 #include "check/CheckReportJson.h"
+#include "framework/CZentraChekerUtility.h"
+#include "platform/SiblingProgram.h"
 
-#include <climits>
 #include <cstdio>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace zentra::app {
-namespace {
-
-std::string ProgramName(const char* argv0) {
-    std::string name = argv0 != nullptr ? argv0 : "zentra-checker";
-    const auto slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-std::string OwnDirectory() {
-    char buffer[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0) {
-        return {};
-    }
-    const std::string path(buffer, static_cast<std::size_t>(length));
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-bool IsExecutableFile(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           access(path.c_str(), X_OK) == 0;
-}
-
-}  // namespace
 
 int PrintCheckReport(const std::string& program, bool json) {
     CZentraChekerUtility::SetDebugMode(CZentraChekerUtility::ReadDebugModeSetting());
@@ -66,18 +39,7 @@ int PrintCheckReport(const std::string& program, bool json) {
 }
 
 std::string FindInteractiveProgram() {
-    const std::string own = OwnDirectory();
-    std::vector<std::string> candidates;
-    if (!own.empty()) {
-        candidates.push_back(own + "/zentra-checker-gui");
-        candidates.push_back(own + "/../libexec/zentra-checker/zentra-checker-gui");
-    }
-    for (const std::string& candidate : candidates) {
-        if (IsExecutableFile(candidate)) {
-            return candidate;
-        }
-    }
-    return {};
+    return zentra::platform::FindSiblingProgram("zentra-checker-gui");
 }
 
 int AnswerWithoutToolkit(const CommandLineRequest& request, const std::string& program) {

@@ -1,8 +1,8 @@
 #include "check/CAboutDlg.h"
 
-#include "app/DialogFonts.h"
-#include "app/ResourceIds.h"
-#include "app/Resources.h"
+#include "framework/DialogFonts.h"
+#include "framework/ResourceIds.h"
+#include "framework/Resources.h"
 
 #include <wx/button.h>
 #include <wx/statbmp.h>

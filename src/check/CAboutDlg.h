@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ModalDialog.h"
+#include "framework/ModalDialog.h"
 
 class wxWindow;
 

@@ -1,13 +1,13 @@
 #include "check/CZentraCheckerDlg.h"
 
-#include "app/CZentraChekerUtility.h"
-#include "app/DataExchange.h"
-#include "app/DialogFonts.h"
-#include "app/ResourceIds.h"
-#include "app/Resources.h"
 #include "check/CAboutDlg.h"
 #include "check/CheckReport.h"
 #include "check/ReportBox.h"
+#include "framework/CZentraChekerUtility.h"
+#include "framework/DataExchange.h"
+#include "framework/DialogFonts.h"
+#include "framework/ResourceIds.h"
+#include "framework/Resources.h"
 #include "pixelformat/CDlgSelectPixelFormat.h"
 
 #include <wx/button.h>

@@ -1,11 +1,11 @@
 #include "check/CheckReport.h"
 
-#include "app/CZentraChekerUtility.h"
 #include "check/CheckReportFormat.h"
 #include "check/GatherCheckFacts.h"
 #include "check/GlProbe.h"
 #include "check/GlProbeChild.h"
 #include "check/MonitorChoice.h"
+#include "framework/CZentraChekerUtility.h"
 #include "platform/DebugOutput.h"
 #include "platform/XScreenMode.h"
 

@@ -3,17 +3,16 @@
 #include "check/GlProbeChild.h"
 #include "check/GlProbeRecords.h"
 #include "platform/DebugOutput.h"
+#include "platform/SiblingProgram.h"
 #include "platform/SystemFiles.h"
 #include "platform/X11DisplayOpen.h"
 
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,23 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 bool DisplayAvailable() {
     return platform::HeldX11Display().IsOpen();
-}
-
-bool IsExecutableFile(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           access(path.c_str(), X_OK) == 0;
-}
-
-std::string OwnDirectory() {
-    char buffer[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0) {
-        return {};
-    }
-    std::string path(buffer, static_cast<std::size_t>(length));
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 // How the helper ended.
@@ -122,21 +104,11 @@ ChildEnd ReapChild(pid_t pid, Clock::time_point deadline) {
 }  // namespace
 
 std::string FindGlProbeHelper() {
-    const std::string own = OwnDirectory();
-    std::vector<std::string> candidates;
-    if (!own.empty()) {
-        candidates.push_back(own + "/zentra-glprobe");
-        candidates.push_back(own + "/../libexec/zentra-checker/zentra-glprobe");
-    }
+    std::vector<std::string> buildTree;
 #ifdef ZC_GLPROBE_BUILD_PATH
-    candidates.push_back(ZC_GLPROBE_BUILD_PATH);
+    buildTree.push_back(ZC_GLPROBE_BUILD_PATH);
 #endif
-    for (const std::string& candidate : candidates) {
-        if (IsExecutableFile(candidate)) {
-            return candidate;
-        }
-    }
-    return {};
+    return platform::FindSiblingProgram("zentra-glprobe", buildTree);
 }
 
 RunningGlProbe StartGlProbeHelper(const std::string& helperPath, int pixelFormatIndex,

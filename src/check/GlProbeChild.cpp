@@ -4,7 +4,7 @@
 #include "check/EglDeviceChoice.h"
 #include "check/GlProbeRecords.h"
 #include "check/GraphicsDevices.h"
-#include "check/PixelFormatRule.h"
+#include "pixelformat/PixelFormatRule.h"
 #include "platform/DriverCallGuard.h"
 #include "platform/EglOffscreenContext.h"
 #include "platform/ExtensionList.h"

@@ -1,6 +1,6 @@
 #include "check/ReportBox.h"
 
-#include "app/ClassicScrollBars.h"
+#include "framework/ClassicScrollBars.h"
 
 #include <wx/textctrl.h>
 

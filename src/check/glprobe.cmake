@@ -1,9 +1,9 @@
-# The OpenGL side of the environment check: the pixel-format rule, the report's OpenGL probe (run
-# in the helper program zentra-glprobe) and the desktop-composition test.
+# The OpenGL side of the environment check: the report's OpenGL probe (run in the helper program
+# zentra-glprobe) with the pixel-format rule (zentra_pixelformat_rule) and the desktop-composition
+# test.
 include(GNUInstallDirs)
 
 add_library(zentra_check_gl STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/PixelFormatRule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlProbe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlProbeChild.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CurrentGlString.cpp
@@ -12,7 +12,7 @@ add_library(zentra_check_gl STATIC
   ${CMAKE_CURRENT_LIST_DIR}/EglDeviceChoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Composition.cpp)
 target_include_directories(zentra_check_gl PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(zentra_check_gl PUBLIC zentra_platform)
+target_link_libraries(zentra_check_gl PUBLIC zentra_pixelformat_rule zentra_platform)
 # The build tree has the installed layout (bin/, libexec/zentra-checker/), so the program finds its
 # helpers there as it does once installed. Only the test programs, which live elsewhere in the
 # tree, need the helper's path compiled in, and only builds with the tests have it: an installed

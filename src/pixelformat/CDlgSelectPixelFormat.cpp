@@ -1,10 +1,10 @@
 #include "pixelformat/CDlgSelectPixelFormat.h"
 
-#include "app/CZentraChekerUtility.h"
-#include "app/ClassicScrollBars.h"
-#include "app/DataExchange.h"
-#include "app/DialogFonts.h"
-#include "app/ResourceIds.h"
+#include "framework/CZentraChekerUtility.h"
+#include "framework/ClassicScrollBars.h"
+#include "framework/DataExchange.h"
+#include "framework/DialogFonts.h"
+#include "framework/ResourceIds.h"
 #include "pixelformat/PixelFormatList.h"
 
 #include <wx/button.h>
@@ -15,7 +15,7 @@
 #include <wx/utils.h>
 
 // The X and GL headers come after the toolkit's: their macros (None, Bool, Status) clash with it.
-#include "check/PixelFormatRule.h"
+#include "pixelformat/PixelFormatRule.h"
 #include "platform/GlxPixelFormats.h"
 #include "platform/GlxWindowTarget.h"
 

@@ -6,9 +6,9 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
-#include "app/CZentraChekerUtility.h"
+#include "framework/CZentraChekerUtility.h"
 #include "check/Composition.h"
-#include "check/PixelFormatRule.h"
+#include "pixelformat/PixelFormatRule.h"
 #include "geometry/C3DUtility.h"
 #include "navigation/ViewCamera.h"
 #include "platform/DebugOutput.h"

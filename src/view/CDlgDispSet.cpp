@@ -1,7 +1,7 @@
 #include "view/CDlgDispSet.h"
 
-#include "app/DialogFonts.h"
-#include "app/ResourceIds.h"
+#include "framework/DialogFonts.h"
+#include "framework/ResourceIds.h"
 #include "view/DrawingTestRules.h"
 
 #include <wx/button.h>

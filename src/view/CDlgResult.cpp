@@ -1,9 +1,9 @@
 #include "view/CDlgResult.h"
 
-#include "app/DataExchange.h"
-#include "app/DialogFonts.h"
-#include "app/ResourceIds.h"
-#include "app/Resources.h"
+#include "framework/DataExchange.h"
+#include "framework/DialogFonts.h"
+#include "framework/ResourceIds.h"
+#include "framework/Resources.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

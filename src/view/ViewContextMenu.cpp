@@ -1,7 +1,7 @@
 #include "view/ViewContextMenu.h"
 
-#include "app/FrameWnd.h"
-#include "app/ResourceIds.h"
+#include "framework/FrameWnd.h"
+#include "framework/ResourceIds.h"
 
 #include <wx/menu.h>
 

@@ -4,7 +4,7 @@
 // time, so a running test begins its ten seconds anew.
 #include "view/C3DModelView.h"
 
-#include "app/ResourceIds.h"
+#include "framework/ResourceIds.h"
 #include "check/CAboutDlg.h"
 #include "check/CZentraCheckerDlg.h"
 #include "view/CDlgDispSet.h"

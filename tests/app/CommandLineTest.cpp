@@ -10,6 +10,7 @@ namespace {
 
 using zentra::app::CommandLineRequest;
 using zentra::app::ParseCommandLine;
+using zentra::app::ProgramName;
 using Action = CommandLineRequest::Action;
 
 TEST(CommandLineTest, EachArgumentListGivesItsRequest) {
@@ -175,6 +176,28 @@ TEST(CommandLineTest, ReportOptions) {
             EXPECT_EQ(r.text.rfind("zentra-checker: " + c.error + "\n", 0), 0u) << r.text;
             EXPECT_EQ(std::count(r.text.begin(), r.text.end(), '\n'), 2) << r.text;
         }
+    }
+}
+
+// The name both programs put before their messages, from argv[0] as it was started.
+TEST(CommandLineTest, ProgramNameIsArgumentZeroWithoutItsFolder) {
+    const struct {
+        const char* argv0;
+        std::string name;
+    } cases[] = {
+        {nullptr, "zentra-checker"},
+        {"zentra-checker", "zentra-checker"},
+        {"/usr/bin/zentra-checker", "zentra-checker"},
+        {"../libexec/zentra-checker/zentra-checker-gui", "zentra-checker-gui"},
+        {"./zc", "zc"},
+        {"", ""},
+        {"dir/", ""},
+        {"/", ""},
+        {"名前/ツール", "ツール"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argv0 != nullptr ? c.argv0 : "(null)");
+        EXPECT_EQ(ProgramName(c.argv0), c.name);
     }
 }
 

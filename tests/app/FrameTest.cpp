@@ -3,10 +3,10 @@
 // the lock indicators, and what is left when creating the window fails.
 #include "app/C3DModelDoc.h"
 #include "app/CMainFrame.h"
-#include "app/CZentraChekerUtility.h"
-#include "app/DocTemplate.h"
 #include "app/GuiDriver.h"
-#include "app/ResourceIds.h"
+#include "framework/CZentraChekerUtility.h"
+#include "framework/DocTemplate.h"
+#include "framework/ResourceIds.h"
 #include "view/C3DModelView.h"
 #include "view/ViewSnapshot.h"
 

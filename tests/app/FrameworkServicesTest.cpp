@@ -1,10 +1,10 @@
 // Framework services shared by the tool's windows: modal results, data exchange both ways with
 // the "\r\n" texts of the program, and the command route view, document, frame, application.
-#include "app/CommandRoute.h"
-#include "app/DataExchange.h"
 #include "app/GuiDriver.h"
-#include "app/ModalDialog.h"
-#include "app/ResourceIds.h"
+#include "framework/CommandRoute.h"
+#include "framework/DataExchange.h"
+#include "framework/ModalDialog.h"
+#include "framework/ResourceIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The settings rules (normal/debug asymmetry, defaults, negative values) and the profile store's
 // handling of damaged, unreadable or unwritable files and of two instances writing at once, against
 // a private XDG_CONFIG_HOME per test.
-#include "app/CZentraChekerUtility.h"
 #include "app/FileAccess.h"
-#include "app/SettingsStore.h"
+#include "framework/CZentraChekerUtility.h"
+#include "framework/SettingsStore.h"
 
 #include "support/SettingsFolder.h"
 

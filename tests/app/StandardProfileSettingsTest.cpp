@@ -1,6 +1,6 @@
 // The framework's standard settings: recent-file list of four and the preview page count.
-#include "app/SettingsStore.h"
-#include "app/StandardProfileSettings.h"
+#include "framework/SettingsStore.h"
+#include "framework/StandardProfileSettings.h"
 
 #include "support/SettingsFolder.h"
 

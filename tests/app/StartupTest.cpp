@@ -5,8 +5,8 @@
 #include "app/GuiDriver.h"
 #include "app/ProgramEntry.h"
 #include "app/ProgramRun.h"
-#include "app/SettingsStore.h"
 #include "check/GlProbe.h"
+#include "framework/SettingsStore.h"
 
 #include "support/OutputCapture.h"
 #include "support/SettingsFolder.h"

@@ -5,7 +5,7 @@
 
 #include "check/GlProbe.h"
 #include "check/GlProbeChild.h"
-#include "check/PixelFormatRule.h"
+#include "pixelformat/PixelFormatRule.h"
 #include "platform/GlxPixelFormats.h"
 #include "platform/GlxWindowTarget.h"
 

@@ -1,13 +1,13 @@
 // The information dialog (102) and the About dialog (100) on the virtual display: controls, texts,
 // positions and visibility in both forms, the generic-driver check box and its stored setting,
 // the ways to close, the About entry, and pictures for the documentation.
-#include "app/CZentraChekerUtility.h"
 #include "app/GuiDriver.h"
-#include "app/ResourceIds.h"
-#include "app/Resources.h"
-#include "app/SettingsStore.h"
 #include "check/CAboutDlg.h"
 #include "check/CZentraCheckerDlg.h"
+#include "framework/CZentraChekerUtility.h"
+#include "framework/ResourceIds.h"
+#include "framework/Resources.h"
+#include "framework/SettingsStore.h"
 
 #include "support/SettingsFolder.h"
 

@@ -1,8 +1,8 @@
 // The information dialog's report box as GTK draws it: every glyph of the report whole (full
 // hinting drops IPAGothic's underscore at 9 points) and scroll bars that show at once that the
 // report goes on to the right and below.
-#include "app/ResourceIds.h"
 #include "check/CZentraCheckerDlg.h"
+#include "framework/ResourceIds.h"
 
 #include <gtest/gtest.h>
 

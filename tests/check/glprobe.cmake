@@ -1,5 +1,4 @@
-# Tests of the pixel-format rule, the OpenGL probe and the composition test (zentra_check_gl).
-zc_add_test(pixelformat_rule_tests SOURCES PixelFormatRuleTest.cpp LIBS zentra_check_gl)
+# Tests of the OpenGL probe and the composition test (zentra_check_gl).
 # The order of EGL devices the probe tries without a display.
 zc_add_test(egl_device_choice_tests SOURCES EglDeviceChoiceTest.cpp LIBS zentra_check_gl)
 

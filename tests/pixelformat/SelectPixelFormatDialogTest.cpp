@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CZentraChekerUtility.h"
 #include "app/GuiDriver.h"
-#include "app/SettingsStore.h"
+#include "framework/CZentraChekerUtility.h"
+#include "framework/SettingsStore.h"
 #include "pixelformat/CDlgSelectPixelFormat.h"
 #include "pixelformat/PixelFormatList.h"
 #include "support/GlTestContext.h"
@@ -24,7 +24,7 @@
 #include <wx/textctrl.h>
 
 #include "check/CheckReport.h"
-#include "check/PixelFormatRule.h"
+#include "pixelformat/PixelFormatRule.h"
 #include "platform/GlxPixelFormats.h"
 
 #include <GL/glx.h>

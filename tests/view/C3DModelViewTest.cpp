@@ -1,6 +1,6 @@
 #include "ViewTestSupport.h"
 
-#include "check/PixelFormatRule.h"
+#include "pixelformat/PixelFormatRule.h"
 #include "navigation/ViewCamera.h"
 #include "platform/GlxPixelFormats.h"
 #include "render/TestScene.h"

@@ -1,4 +1,4 @@
-#include "app/Resources.h"
+#include "framework/Resources.h"
 
 #include <wx/image.h>
 #include <wx/mstream.h>

@@ -1,6 +1,6 @@
-#include "app/ModalDialog.h"
+#include "framework/ModalDialog.h"
 
-#include "app/ResourceIds.h"
+#include "framework/ResourceIds.h"
 
 namespace zentra::app {
 

@@ -1,6 +1,6 @@
-#include "app/StandardProfileSettings.h"
+#include "framework/StandardProfileSettings.h"
 
-#include "app/SettingsStore.h"
+#include "framework/SettingsStore.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FrameResources.h"
+#include "framework/FrameResources.h"
 
 #include <wx/frame.h>
 

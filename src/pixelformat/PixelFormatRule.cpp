@@ -1,4 +1,4 @@
-#include "check/PixelFormatRule.h"
+#include "pixelformat/PixelFormatRule.h"
 
 #include "platform/DebugOutput.h"
 

@@ -1,4 +1,4 @@
-#include "app/DialogFonts.h"
+#include "framework/DialogFonts.h"
 
 namespace zentra::app {
 namespace {

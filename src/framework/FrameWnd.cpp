@@ -1,9 +1,9 @@
-#include "app/FrameWnd.h"
+#include "framework/FrameWnd.h"
 
-#include "app/CommandRoute.h"
-#include "app/DocTemplate.h"
-#include "app/ResourceIds.h"
-#include "app/Resources.h"
+#include "framework/CommandRoute.h"
+#include "framework/DocTemplate.h"
+#include "framework/ResourceIds.h"
+#include "framework/Resources.h"
 
 #include <wx/accel.h>
 #include <wx/app.h>

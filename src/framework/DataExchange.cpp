@@ -1,4 +1,4 @@
-#include "app/DataExchange.h"
+#include "framework/DataExchange.h"
 
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>

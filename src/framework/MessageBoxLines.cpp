@@ -1,4 +1,4 @@
-#include "app/MessageBoxLines.h"
+#include "framework/MessageBoxLines.h"
 
 #include <gtk/gtk.h>
 

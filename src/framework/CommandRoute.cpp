@@ -1,4 +1,4 @@
-#include "app/CommandRoute.h"
+#include "framework/CommandRoute.h"
 
 #include <wx/event.h>
 

@@ -1,6 +1,6 @@
-#include "app/CZentraChekerUtility.h"
+#include "framework/CZentraChekerUtility.h"
 
-#include "app/SettingsStore.h"
+#include "framework/SettingsStore.h"
 
 namespace {
 

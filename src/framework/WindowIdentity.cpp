@@ -1,4 +1,4 @@
-#include "app/WindowIdentity.h"
+#include "framework/WindowIdentity.h"
 
 #include <wx/app.h>
 #include <wx/icon.h>

@@ -1,4 +1,4 @@
-#include "app/ClassicScrollBars.h"
+#include "framework/ClassicScrollBars.h"
 
 #include <gtk/gtk.h>
 #include <wx/window.h>

@@ -1,6 +1,6 @@
-#include "app/FrameResources.h"
+#include "framework/FrameResources.h"
 
-#include "app/ResourceIds.h"
+#include "framework/ResourceIds.h"
 
 #include <wx/defs.h>
 

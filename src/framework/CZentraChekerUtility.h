@@ -3,7 +3,7 @@
 // The one place that names the tool's own settings. Every other part of the program reads and
 // writes them through these static operations (start-up reads the debug mode itself, once).
 // Library target: zentra_settings (used by the check, pixel-format and view subsystems too).
-// The values live in the per-user profile store (app/SettingsStore.h).
+// The values live in the per-user profile store (framework/SettingsStore.h).
 
 // Values of "ModelView"/"PixelFormatIndex" besides the format numbers 1 and up (0 = automatic too).
 constexpr int PFI_AUTOMATIC = -1;

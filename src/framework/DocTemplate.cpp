@@ -1,6 +1,6 @@
-#include "app/DocTemplate.h"
+#include "framework/DocTemplate.h"
 
-#include "app/ResourceIds.h"
+#include "framework/ResourceIds.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
