@@ -1,6 +1,7 @@
 // Cost of one check report compared with the least any report must do: open an X connection,
 // create a GLX context on a window and read the three GL strings.
 // Run on a display: scripts/with-xvfb.sh build/bench/report_bench
+#include "framework/CZentraChekerUtility.h"
 #include "check/CheckReport.h"
 #include "check/CheckReportFormat.h"
 #include "check/GatherCheckFacts.h"
@@ -59,7 +60,7 @@ BENCHMARK(BM_GlStringsFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinT
 void BM_FullReport(benchmark::State& state) {
     std::string report;
     for (auto _ : state) {
-        if (zentra::check::BuildCheckReport(report) != 1) {
+        if (zentra::check::BuildCheckReport(CZentraChekerUtility::GetPixelFormatIndex(), report) != 1) {
             state.SkipWithError("no X display");
             break;
         }

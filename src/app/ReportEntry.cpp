@@ -16,7 +16,7 @@ namespace zentra::app {
 int PrintCheckReport(const std::string& program, bool json) {
     CZentraChekerUtility::SetDebugMode(CZentraChekerUtility::ReadDebugModeSetting());
     zentra::check::CheckFacts facts;
-    if (!zentra::check::GatherThisMachineFacts(facts)) {
+    if (!zentra::check::GatherThisMachineFacts(CZentraChekerUtility::GetPixelFormatIndex(), facts)) {
         std::fprintf(stderr, "%s: no X display available (DISPLAY is not set or cannot be opened)\n",
                      program.c_str());
         return 2;

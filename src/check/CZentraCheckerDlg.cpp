@@ -264,7 +264,7 @@ void CZentraCheckerDlg::FitReportWidth() {
 }
 
 int CZentraCheckerDlg::BuildCheckReport() {
-    return zentra::check::BuildCheckReport(m_strReport);
+    return zentra::check::BuildCheckReport(CZentraChekerUtility::GetPixelFormatIndex(), m_strReport);
 }
 
 void CZentraCheckerDlg::OnPreferGenericDriver(wxCommandEvent&) {
@@ -287,7 +287,7 @@ void CZentraCheckerDlg::OnPreferGenericDriver(wxCommandEvent&) {
 void CZentraCheckerDlg::SelectPixelFormat() {
     // The list stores the chosen index itself when closed with OK. Any other way out changes
     // nothing: the box keeps the state the click gave it on screen until the next data exchange.
-    if (pixelformat::RunSelectPixelFormatDialog(this) != res::kResultOk) {
+    if (pixelformat::RunSelectPixelFormatDialog(this, CZentraChekerUtility::GetPixelFormatIndex()) != res::kResultOk) {
         return;
     }
     // Neither the box nor OK overwrites the chosen index for the rest of this showing.

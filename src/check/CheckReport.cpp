@@ -5,14 +5,12 @@
 #include "check/GlProbe.h"
 #include "check/GlProbeChild.h"
 #include "check/MonitorChoice.h"
-#include "framework/CZentraChekerUtility.h"
 #include "platform/DebugOutput.h"
 #include "platform/XScreenMode.h"
 
 namespace zentra::check {
 
-bool GatherThisMachineFacts(CheckFacts& facts) {
-    const int pixelFormatIndex = CZentraChekerUtility::GetPixelFormatIndex();
+bool GatherThisMachineFacts(int pixelFormatIndex, CheckFacts& facts) {
     // The probe helper loads the GL driver, the slowest part: it starts first and runs while this
     // process reads the screen and the system files.
     const std::string helper = FindGlProbeHelper();
@@ -45,10 +43,10 @@ std::optional<std::string> ReadVideoMode() {
     return VideoModeText(ScreenFigures(*screen));
 }
 
-int BuildCheckReport(std::string& report) {
+int BuildCheckReport(int pixelFormatIndex, std::string& report) {
     report.clear();
     CheckFacts facts;
-    if (!GatherThisMachineFacts(facts)) {
+    if (!GatherThisMachineFacts(pixelFormatIndex, facts)) {
         return 0;
     }
     report = FormatCheckReport(facts);

@@ -59,8 +59,8 @@ wxBEGIN_EVENT_TABLE(CDlgSelectPixelFormat, zentra::app::ModalDialog)
     EVT_CHECKBOX(zentra::pixelformat::IDC_AUTO_SELECT, CDlgSelectPixelFormat::OnAutoSelect)
 wxEND_EVENT_TABLE()
 
-CDlgSelectPixelFormat::CDlgSelectPixelFormat(wxWindow* owner, FormatSource source)
-    : m_owner(owner), m_source(std::move(source)) {}
+CDlgSelectPixelFormat::CDlgSelectPixelFormat(wxWindow* owner, int storedIndex, FormatSource source)
+    : m_owner(owner), m_storedIndex(storedIndex), m_source(std::move(source)) {}
 
 CDlgSelectPixelFormat::~CDlgSelectPixelFormat() = default;
 
@@ -126,7 +126,7 @@ bool CDlgSelectPixelFormat::OnInitDialog() {
     check::PixelFormatRequest request;
     request.flags = ZC_REQUESTED_FLAGS;
     request.targetIsWindow = true;
-    request.storedIndex = CZentraChekerUtility::GetPixelFormatIndex();
+    request.storedIndex = m_storedIndex;
     const wxSize client = GetClientSize();
     const unsigned width = static_cast<unsigned>(std::max(1, client.x));
     const unsigned height = static_cast<unsigned>(std::max(1, client.y));
@@ -280,8 +280,8 @@ void CDlgSelectPixelFormat::OnOK() {
 
 namespace zentra::pixelformat {
 
-int RunSelectPixelFormatDialog(wxWindow* owner) {
-    CDlgSelectPixelFormat dialog(owner);
+int RunSelectPixelFormatDialog(wxWindow* owner, int storedIndex) {
+    CDlgSelectPixelFormat dialog(owner, storedIndex);
     return dialog.DoModal();
 }
 

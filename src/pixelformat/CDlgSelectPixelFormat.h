@@ -30,8 +30,9 @@ public:
     // Where the display's numbered formats come from. The default opens the toolkit's X display.
     using FormatSource = std::function<std::unique_ptr<zentra::platform::GlxPixelFormats>()>;
 
-    // `owner` places the dialog over that window; null: over the active one.
-    explicit CDlgSelectPixelFormat(wxWindow* owner = nullptr, FormatSource source = {});
+    // `owner` places the dialog over that window (null: over the active one); `storedIndex` is the
+    // stored pixel-format choice, which the rule applies to the list's drawable.
+    CDlgSelectPixelFormat(wxWindow* owner, int storedIndex, FormatSource source = {});
     ~CDlgSelectPixelFormat() override;
 
     // Read access for the program's own checks of the dialog's state.
@@ -55,6 +56,7 @@ private:
     void OnAutoSelect(wxCommandEvent& event);
 
     wxWindow* m_owner;
+    int m_storedIndex;
     FormatSource m_source;
 
     // Members, in the order the dialog has always had them.
@@ -83,6 +85,6 @@ constexpr int IDC_AUTO_SELECT = 4247;
 
 // Runs the pixel-format list modally over `owner` (may be null); returns the modal result: 1 (OK,
 // the choice is stored), 2 (Cancel, nothing stored) or -1 (the dialog could not be created).
-int RunSelectPixelFormatDialog(wxWindow* owner);
+int RunSelectPixelFormatDialog(wxWindow* owner, int storedIndex);
 
 }  // namespace zentra::pixelformat

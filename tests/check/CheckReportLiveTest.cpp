@@ -1,4 +1,5 @@
 // The report on this machine, on the virtual X display: real facts, real OpenGL.
+#include "framework/CZentraChekerUtility.h"
 #include "check/CheckReport.h"
 #include "check/CheckReportFormat.h"
 #include "check/GatherCheckFacts.h"
@@ -108,7 +109,7 @@ TEST(CheckReportLive, ReportNamesTheDisplaysOpenGl) {
     const GlStrings direct = ReadGlStringsDirectly();
     ASSERT_FALSE(direct.vendor.empty());
     std::string report = "stale";
-    ASSERT_EQ(BuildCheckReport(report), 1);
+    ASSERT_EQ(BuildCheckReport(CZentraChekerUtility::GetPixelFormatIndex(), report), 1);
     EXPECT_NE(report.find("\r\nGL ベンダー:     | " + direct.vendor + "\r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("\r\nGL レンダラー:   | " + direct.renderer + "\r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("\r\nGL バージョン:   | " + direct.version + "\r\n"), std::string::npos) << report;
@@ -158,7 +159,7 @@ TEST(CheckReportLive, WithoutADisplayTheReportComesFromEgl) {
     const std::string display = saved != nullptr ? saved : "";
     ::setenv("DISPLAY", ":987654", 1);  // no such display
     std::string report = "stale";
-    const int built = BuildCheckReport(report);
+    const int built = BuildCheckReport(CZentraChekerUtility::GetPixelFormatIndex(), report);
     if (saved != nullptr) {
         ::setenv("DISPLAY", display.c_str(), 1);
     } else {

@@ -362,7 +362,7 @@ protected:
                 }
                 test::DialogScript script(std::move(scripts));
                 for (int i = 0; i < run.dialogs; ++i) {
-                    CDlgSelectPixelFormat dialog(nullptr, run.source);
+                    CDlgSelectPixelFormat dialog(nullptr, CZentraChekerUtility::GetPixelFormatIndex(), run.source);
                     const int result = dialog.DoModal();
                     Record("result " + std::to_string(result));
                     Record("stored " + std::to_string(StoredIndex()));
@@ -622,7 +622,7 @@ TEST_F(SelectPixelFormatDialogTest, ReportDescribesTheChosenFormat) {
             Record("expected index インデックス :   | " + std::to_string(n) + " of " + std::to_string(l.Count()));
             Record(std::string("expected traits ") + expected);
             std::string report;
-            Record("report built " + std::to_string(check::BuildCheckReport(report)));
+            Record("report built " + std::to_string(check::BuildCheckReport(CZentraChekerUtility::GetPixelFormatIndex(), report)));
             std::istringstream lines(report);
             for (std::string line; std::getline(lines, line);) {
                 if (!line.empty() && line.back() == '\r') line.pop_back();
