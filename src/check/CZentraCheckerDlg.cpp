@@ -103,11 +103,12 @@ bool CZentraCheckerDlg::CreateDialogWindow() {
            kRight);
 
     // Picture 133, fitted into its place at the screen's own pixels: on a scaled desktop
-    // (GDK_SCALE=2) it is scaled from the original to the place's physical size and shown at the
-    // desktop's scale, not scaled to the logical size and then enlarged by the toolkit.
+    // (GDK_SCALE=2) it is scaled from the picture drawn for that scale to the place's physical size
+    // and shown at the desktop's scale, not scaled to the logical size and then enlarged by the
+    // toolkit.
     r = place(343, 80, 210, 157);
-    wxBitmap picture = res::SampleScenePicture();
     const double scale = GetContentScaleFactor();
+    wxBitmap picture = res::SampleScenePicture(scale);
     const wxSize physical(wxRound(r.width * scale), wxRound(r.height * scale));
     if (picture.IsOk() && (picture.GetSize() != physical || scale != 1.0)) {
         picture = wxBitmap(picture.ConvertToImage().Scale(physical.x, physical.y, wxIMAGE_QUALITY_HIGH),

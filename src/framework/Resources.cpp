@@ -14,6 +14,8 @@ extern const unsigned char icon128_48[];
 extern const std::size_t icon128_48_size;
 extern const unsigned char bitmap133[];
 extern const std::size_t bitmap133_size;
+extern const unsigned char bitmap133_2x[];
+extern const std::size_t bitmap133_2x_size;
 }  // namespace zentra::res::embedded
 
 namespace zentra::res {
@@ -50,8 +52,9 @@ wxIconBundle AppIcons() {
     return bundle;
 }
 
-wxBitmap SampleScenePicture() {
-    const wxImage image = DecodePng(embedded::bitmap133, embedded::bitmap133_size);
+wxBitmap SampleScenePicture(double scale) {
+    const wxImage image = scale > 1.0 ? DecodePng(embedded::bitmap133_2x, embedded::bitmap133_2x_size)
+                                      : DecodePng(embedded::bitmap133, embedded::bitmap133_size);
     return image.IsOk() ? wxBitmap(image) : wxBitmap();
 }
 

@@ -135,7 +135,9 @@ void DrawFrame(const FrameState& state, GLuint base, const std::function<void(Fr
     if (look.smoothShade == 0) {
         glShadeModel(GL_FLAT);
     }
-    glLineWidth(0.5f);
+    // Sizes in logical pixels, drawn in physical ones.
+    const double scale = state.camera.pixelScale;
+    glLineWidth(ScaledSize(0.5f, scale));
 
     // Faces (translucent below alpha 255) with their points, then the lines over them.
     const bool translucent = look.alpha < 255;
@@ -144,7 +146,7 @@ void DrawFrame(const FrameState& state, GLuint base, const std::function<void(Fr
         glEnable(GL_LIGHTING);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -1.0f);
-        glLineWidth(1.0f);
+        glLineWidth(ScaledSize(1.0f, scale));
         if (translucent) {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glEnable(GL_BLEND);
@@ -160,7 +162,7 @@ void DrawFrame(const FrameState& state, GLuint base, const std::function<void(Fr
     glDepthFunc(GL_GEQUAL);
 
     if (glIsList(base)) {
-        glPointSize(4.0f);
+        glPointSize(ScaledSize(4.0f, scale));
         if (look.noDepthWrite != 0) {
             glDepthMask(GL_FALSE);
         }
@@ -175,15 +177,15 @@ void DrawFrame(const FrameState& state, GLuint base, const std::function<void(Fr
     }
     glDisable(GL_LIGHTING);
     if (glIsList(base + 1)) {
-        glLineWidth(1.0f);
+        glLineWidth(ScaledSize(1.0f, scale));
         glCallList(base + 1);
     }
     glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);
     step(FrameStep::kScene);
 
-    glLineWidth(2.0f);
-    glPointSize(4.0f);
+    glLineWidth(ScaledSize(2.0f, scale));
+    glPointSize(ScaledSize(4.0f, scale));
     if ((look.drawFlags & 1u) != 0) {
         DrawAxisTriad(state.camera.pixelScale);
     }
@@ -197,7 +199,7 @@ void DrawTestSceneFrame(const FrameState& state, GLuint base, unsigned angle,
     if (glIsList(base)) {
         glDeleteLists(base, 4);
     }
-    CompileTestScene(base, SceneMasks{}, angle);
+    CompileTestScene(base, SceneMasks{}, angle, state.camera.pixelScale);
     DrawFrame(state, base, afterStep);
 }
 
@@ -257,7 +259,7 @@ void DrawAxisTriad(double pixelScale) {
     arrow(90.0, 0.0, 0.0, 1.0, 0.0f, 0.0f, 1.0f);
     glEndList();
 
-    glLineWidth(1.0f);
+    glLineWidth(ScaledSize(1.0f, pixelScale));
     glCallList(kAxisTriadList);
     glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_ALWAYS);

@@ -34,7 +34,9 @@ enum class FrameStep { kBackground, kScene, kTriad };
 // current matrices, moved by the camera's centre: the background (cleared to the top colour, the
 // gradient over it when the colours differ), the faces and points as the display mode draws them,
 // the lines, and the axis triad when the draw flags ask for it. `afterStep`, when given, is called
-// after the background, after the scene and after the triad. Ends with glFlush; no finish, no swap.
+// after the background, after the scene and after the triad. Line widths and point sizes are in
+// logical pixels, drawn the camera's pixel scale times as wide. Ends with glFlush; no finish, no
+// swap.
 void DrawFrame(const FrameState& state, GLuint base, const std::function<void(FrameStep)>& afterStep = {});
 
 // One animated frame of the drawing-test scene, as each tick of the drawing test draws it: the

@@ -3,6 +3,8 @@
 #include "geometry/C3DUtility.h"
 #include "render/CModel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace zentra::render {
@@ -124,7 +126,7 @@ void ModelCorners(const CModel& model) {
 
 }  // namespace
 
-void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle) {
+void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle, double pixelScale) {
     const double a = static_cast<double>(angle);
     glDeleteLists(base, 1);
     glDeleteLists(base + 1, 1);
@@ -146,7 +148,7 @@ void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle) {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
         ApplyMaterial(kPointsMaterial);
-        glPointSize(4.0f);
+        glPointSize(ScaledSize(4.0f, pixelScale));
         glColor3f(0.5f, 0.5f, 0.5f);
         glPushMatrix();
         glTranslated(kOutlinePosition[0], kOutlinePosition[1], kOutlinePosition[2]);
@@ -165,7 +167,7 @@ void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle) {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         ApplyMaterial(kLinesMaterial);
-        glLineWidth(1.0f);
+        glLineWidth(ScaledSize(1.0f, pixelScale));
         glColor3f(0.5f, 0.5f, 0.5f);
 
         glPushMatrix();
@@ -191,7 +193,7 @@ void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle) {
         glTranslated(kOutlinePosition[0], kOutlinePosition[1], kOutlinePosition[2]);
         Turn(a);
         glEnable(GL_LINE_STIPPLE);
-        glLineStipple(1, kDiagonalStipple);
+        glLineStipple(static_cast<GLint>(std::max(1.0, std::round(pixelScale))), kDiagonalStipple);
         glBegin(GL_LINES);
         for (const auto& diagonal : kDiagonals) {
             glVertex3dv(kCubeACorners[diagonal[0]]);
@@ -206,7 +208,7 @@ void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle) {
     glEndList();
 }
 
-void CompileModel(GLuint base, const CModel& model, const SceneMasks& masks) {
+void CompileModel(GLuint base, const CModel& model, const SceneMasks& masks, double pixelScale) {
     glDeleteLists(base, 1);
     glDeleteLists(base + 1, 1);
 
@@ -247,7 +249,7 @@ void CompileModel(GLuint base, const CModel& model, const SceneMasks& masks) {
     }
     if (masks.showVertex != 0) {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
-        glPointSize(5.0f);
+        glPointSize(ScaledSize(5.0f, pixelScale));
         glColor3f(0.5f, 0.0f, 0.5f);
         glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
         ModelCorners(model);
@@ -258,7 +260,7 @@ void CompileModel(GLuint base, const CModel& model, const SceneMasks& masks) {
     glNewList(base + 1, GL_COMPILE);
     if (masks.showLine != 0) {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
-        glLineWidth(2.0f);
+        glLineWidth(ScaledSize(2.0f, pixelScale));
         glColor3f(0.0f, 0.5f, 0.5f);
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         ModelCorners(model);

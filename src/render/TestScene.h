@@ -57,11 +57,19 @@ inline constexpr double kTurnAxis[3] = {-10.0, 0.0, 20.0};
 inline constexpr GLushort kDiagonalStipple = 0xF0F0;
 
 // Compiles the test scene into lists base+0 (faces) and base+1 (points and lines) with the cubes
-// turned by `angle` degrees (not reduced modulo 360). Lists are compiled even when empty.
-void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle);
+// turned by `angle` degrees (not reduced modulo 360). Lists are compiled even when empty. Points,
+// lines and the diagonals' stipple are `pixelScale` times as large as at 100 % (2 on a 200 %
+// desktop), so that they keep their weight on the screen.
+void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle, double pixelScale = 1.0);
 
 // Compiles the model into lists base+0 (faces, then its vertices as points) and base+1 (edges).
-// Triangles or corners whose indices lie outside the model's lists are left out.
-void CompileModel(GLuint base, const CModel& model, const SceneMasks& masks);
+// Triangles or corners whose indices lie outside the model's lists are left out. Points and edges
+// are scaled as in CompileTestScene.
+void CompileModel(GLuint base, const CModel& model, const SceneMasks& masks, double pixelScale = 1.0);
+
+// A point size or line width of `size` logical pixels in physical pixels.
+inline float ScaledSize(float size, double pixelScale) {
+    return static_cast<float>(size * (pixelScale > 0.0 ? pixelScale : 1.0));
+}
 
 }  // namespace zentra::render

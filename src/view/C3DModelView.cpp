@@ -648,7 +648,7 @@ void C3DModelView::BuildTestSceneLists() {
     masks.showVertex = m_bShowVertex;
     masks.showLine = m_bShowLine;
     masks.showFace = m_bShowFace;
-    zentra::render::CompileTestScene(m_nListBase, masks, m_nAngle);
+    zentra::render::CompileTestScene(m_nListBase, masks, m_nAngle, GlPixelScale());
 }
 
 void C3DModelView::BuildModelLists(int kind, const int*) {
@@ -659,7 +659,7 @@ void C3DModelView::BuildModelLists(int kind, const int*) {
     masks.showVertex = m_bShowVertex;
     masks.showLine = m_bShowLine;
     masks.showFace = m_bShowFace;
-    zentra::render::CompileModel(m_nListBase, *m_pModel, masks);
+    zentra::render::CompileModel(m_nListBase, *m_pModel, masks, GlPixelScale());
 }
 
 int C3DModelView::SetRebuildLists(int value) {

@@ -662,8 +662,8 @@ void RecordPictureAgainstOriginal(wxDialog* d) {
                " pixels, not " + std::to_string(physical.x) + "x" + std::to_string(physical.y));
         return;
     }
-    const wxImage original = zentra::res::SampleScenePicture().ConvertToImage().Scale(
-        physical.x, physical.y, wxIMAGE_QUALITY_HIGH);
+    const wxImage source = zentra::res::SampleScenePicture(scale).ConvertToImage();
+    const wxImage original = source.Scale(physical.x, physical.y, wxIMAGE_QUALITY_HIGH);
     long total = 0;
     for (int y = 0; y < physical.y; ++y) {
         for (int x = 0; x < physical.x; ++x) {
@@ -675,14 +675,15 @@ void RecordPictureAgainstOriginal(wxDialog* d) {
     const double mean = static_cast<double>(total) / (3.0 * physical.x * physical.y);
     std::ostringstream line;
     line << "picture " << scale << " " << physical.x << "x" << physical.y << " scale=" << bitmap.GetScaleFactor()
-         << " diff=" << (mean == 0.0 ? "none" : std::to_string(mean));
+         << " diff=" << (mean == 0.0 ? "none" : std::to_string(mean)) << " source=" << source.GetWidth();
     Record(line.str());
 }
 
 }  // namespace
 
-// On a desktop scaled to 200 % the sample picture is made from the original at the screen's own
-// pixels and shown at the desktop's scale, not made at its logical size and enlarged by the toolkit.
+// On a desktop scaled to 200 % the sample picture is made from the picture drawn at twice the size,
+// at the screen's own pixels, and shown at the desktop's scale, not made at its logical size and
+// enlarged by the toolkit.
 TEST_F(InformationDialogTest, SamplePictureHasThePhysicalPixelsOfAScaledDesktop) {
     std::map<std::string, int> widths;  // the picture's physical width at each scale
     for (const char* scale : {"1", "2"}) {
@@ -705,6 +706,9 @@ TEST_F(InformationDialogTest, SamplePictureHasThePhysicalPixelsOfAScaledDesktop)
             EXPECT_EQ(line.rfind(std::string("picture ") + scale + " ", 0), 0u) << line;
             EXPECT_NE(line.find(std::string(" scale=") + scale + " diff=none"), std::string::npos) << line;
             widths[scale] = std::atoi(line.c_str() + line.find(' ', 8) + 1);
+            // Crisp: made from a picture with about as many pixels as shown, not blown up.
+            const int source = std::atoi(line.c_str() + line.find(" source=") + 8);
+            EXPECT_GE(source * 10, widths[scale] * 9) << line;
         }
         EXPECT_TRUE(found) << All(r);
     }

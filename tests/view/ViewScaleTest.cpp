@@ -81,8 +81,16 @@ protected:
 }  // namespace
 
 TEST_F(ViewScaleTest, PictureAtScaleTwoMatchesScaleOneAtTheSamePhysicalSize) {
+    // The faces and the triad; points and lines, which keep their logical width, are compared in
+    // the next test.
+    const auto facesOnly = [this] {
+        wxCommandEvent command;
+        m_view->OnShowLine(command);
+        m_view->OnShowVertex(command);
+    };
     // 300 x 200 logical pixels at scale 2...
     OpenAt(wxPoint(0, 0), 300, 200);
+    facesOnly();
     ASSERT_DOUBLE_EQ(m_view->GetContentScaleFactor(), 2.0) << "GDK_SCALE=2 did not reach the toolkit";
     EXPECT_EQ(m_view->m_nClientWidth, 600);
     EXPECT_EQ(m_view->m_nClientHeight, 400);
@@ -94,6 +102,7 @@ TEST_F(ViewScaleTest, PictureAtScaleTwoMatchesScaleOneAtTheSamePhysicalSize) {
     SetScale(1);
     OpenAt(wxPoint(0, 0), 600, 400);
     ASSERT_DOUBLE_EQ(m_view->GetContentScaleFactor(), 1.0);
+    facesOnly();
     const wxImage plain = Draw(2);
     Close();
     ASSERT_TRUE(scaled.IsOk());
@@ -136,6 +145,47 @@ TEST_F(ViewScaleTest, PictureAtScaleTwoMatchesScaleOneAtTheSamePhysicalSize) {
     EXPECT_GT(triadPlain, 50);
     EXPECT_GT(triadScaled, triadPlain * 5 / 2);
     EXPECT_LT(triadScaled, triadPlain * 6);
+}
+
+TEST_F(ViewScaleTest, LinesAndPointsKeepTheirWeightAtScaleTwo) {
+    // Only the scene's points and lines (wire sphere, outline cube, diagonals, corner points), no
+    // faces, at the same physical size at both scales: at 200 % each line and point is twice as wide
+    // in physical pixels, so they cover about twice the pixels. The triad's corner is left out.
+    const auto linesOnly = [&](int width, int height) {
+        OpenAt(wxPoint(0, 0), width, height);
+        wxCommandEvent command;
+        m_view->OnShowFace(command);  // faces off
+        const wxImage picture = Draw(2);
+        const double scale = m_view->GetContentScaleFactor();
+        Close();
+        return std::make_pair(picture, scale);
+    };
+    const auto [scaled, two] = linesOnly(300, 200);
+    ASSERT_DOUBLE_EQ(two, 2.0);
+    SetScale(1);
+    const auto [plain, one] = linesOnly(600, 400);
+    ASSERT_DOUBLE_EQ(one, 1.0);
+    ASSERT_TRUE(scaled.IsOk());
+    ASSERT_EQ(scaled.GetSize(), plain.GetSize());
+    // A pixel of a line or point differs from the gradient at its row, which both pictures share.
+    const auto linePixels = [](const wxImage& picture) {
+        int count = 0;
+        for (int y = 0; y < picture.GetHeight(); ++y) {
+            const Rgb background = At(picture, picture.GetWidth() - 1, y);
+            for (int x = 0; x < picture.GetWidth(); ++x) {
+                if (x < 200 && y >= 200) {
+                    continue;
+                }
+                count += Difference(At(picture, x, y), background) > 24 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const int plainPixels = linePixels(plain);
+    const int scaledPixels = linePixels(scaled);
+    EXPECT_GT(plainPixels, 1500) << "the lines are not drawn at all";
+    EXPECT_GT(scaledPixels, plainPixels * 17 / 10) << scaledPixels << " against " << plainPixels;
+    EXPECT_LT(scaledPixels, plainPixels * 23 / 10) << scaledPixels << " against " << plainPixels;
 }
 
 TEST_F(ViewScaleTest, WheelStepBringsThePointUnderThePointerToTheCentre) {
