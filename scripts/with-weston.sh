@@ -56,6 +56,8 @@ done
 
 export DISPLAY="$display"
 export WAYLAND_DISPLAY="$socket"
+# For a command that ends the session itself (a test of the program losing its display).
+export ZC_WESTON_PID="$weston_pid"
 unset XAUTHORITY
 # Xwayland starts with the first X client; the display answers once it runs.
 answered=false

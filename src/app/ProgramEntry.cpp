@@ -3,6 +3,7 @@
 #include "app/CZentraCheckerApp.h"
 #include "app/CommandLine.h"
 #include "app/ReportEntry.h"
+#include "framework/ToolkitWarnings.h"
 #include "framework/CZentraChekerUtility.h"
 #include "platform/X11DisplayLoss.h"
 #include "platform/X11DisplayOpen.h"
@@ -61,8 +62,10 @@ int RunZentraChecker(int argc, char** argv) {
         return 2;
     }
     display.Release();
-    // The toolkit has set its own handler for a lost display; ours says so in one line.
+    // The toolkit has set its own handler for a lost display; ours says so in one line, and the
+    // toolkit's warnings about windows torn down with the display stay out of standard error.
     zentra::platform::ExitOnDisplayLoss(program.c_str());
+    zentra::app::RouteToolkitTeardownWarnings();
     int status = 0;
     auto* app = static_cast<CZentraCheckerApp*>(wxTheApp);
     if (request.action == CommandLineRequest::Action::Bench) {
