@@ -7,6 +7,7 @@
 #include "framework/CZentraChekerUtility.h"
 #include "platform/X11DisplayLoss.h"
 #include "platform/X11DisplayOpen.h"
+#include "benchmark/BenchReport.h"
 #include "benchmark/HeadlessBenchmark.h"
 #include "benchmark/ViewBenchmark.h"
 
@@ -26,6 +27,11 @@ int RunZentraChecker(int argc, char** argv) {
     zentra::platform::ExitOnDisplayLoss(program.c_str());
     if (const int status = AnswerWithoutToolkit(request, program); status >= 0) {
         return status;
+    }
+    // Where --save-frames is to put its pictures must take them before the run is spent.
+    if (request.action == CommandLineRequest::Action::Bench && !request.bench.saveFramesDir.empty() &&
+        !zentra::benchmark::PrepareSaveFolder(request.bench.saveFramesDir)) {
+        return 2;
     }
 
     // The OpenGL view needs GLX: GTK is to use its X11 backend (XWayland in a Wayland session)

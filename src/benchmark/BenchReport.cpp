@@ -11,11 +11,14 @@
 #include <wx/wfstream.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace zentra::benchmark {
 namespace {
@@ -184,29 +187,81 @@ void TakePictureCheck(const PictureCheckResult& check, BenchResult* result) {
     }
 }
 
-bool SavePictures(const std::string& folder, const std::vector<NamedPicture>& pictures) {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) {
-        wxImage::AddHandler(new wxPNGHandler());
+namespace {
+
+// A new file in `folder` that nothing else names (mkstemp: created exclusively, never through a
+// link), open for writing; its path in `path`. -1 with errno set when none can be made.
+int NewFileIn(const std::string& folder, std::string* path) {
+    std::string name = folder + "/.zentra-checker-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd >= 0) {
+        *path = name;
     }
+    return fd;
+}
+
+// The permissions a file made by fopen would have had: 0666 less the process's file-mode mask, as
+// the kernel's status file gives it (022 where it does not).
+bool GiveUsualPermissions(const std::string& path) {
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
+            break;
+        }
+    }
+    return chmod(path.c_str(), 0666 & ~mask) == 0;
+}
+
+}  // namespace
+
+bool PrepareSaveFolder(const std::string& folder) {
+    // Names are taken by their bytes: a folder name need not be UTF-8.
     if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "cannot create %s: %s\n", folder.c_str(), std::strerror(errno));
         return false;
+    }
+    std::string trial;
+    const int fd = NewFileIn(folder, &trial);
+    if (fd < 0) {
+        std::fprintf(stderr, "cannot write into %s: %s\n", folder.c_str(), std::strerror(errno));
+        return false;
+    }
+    close(fd);
+    unlink(trial.c_str());
+    return true;
+}
+
+bool SavePictures(const std::string& folder, const std::vector<NamedPicture>& pictures) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) {
+        wxImage::AddHandler(new wxPNGHandler());
     }
     for (const NamedPicture& p : pictures) {
         if (p.image == nullptr || !p.image->IsOk()) {
             continue;
         }
-        // Opened by its bytes: a folder name need not be UTF-8, which the toolkit's file names are.
         const std::string path = folder + "/" + p.name;
-        FILE* file = std::fopen(path.c_str(), "wb");
+        std::string temporary;
+        const int fd = NewFileIn(folder, &temporary);
+        FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
         bool written = file != nullptr;
         if (written) {
             wxLogNull quiet;  // the toolkit's own message box about a failed write
             wxFFileOutputStream out(file);  // closes the file
             written = p.image->SaveFile(out, wxBITMAP_TYPE_PNG) && out.Close();
+        } else if (fd >= 0) {
+            close(fd);
         }
+        // rename replaces whatever has the name, a link included, instead of writing through it.
+        written = written && GiveUsualPermissions(temporary) && rename(temporary.c_str(), path.c_str()) == 0;
         if (!written) {
-            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            const int error = errno;
+            if (!temporary.empty()) {
+                unlink(temporary.c_str());
+            }
+            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(error));
             return false;
         }
     }

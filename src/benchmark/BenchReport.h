@@ -57,9 +57,15 @@ std::string FormatBenchJson(const BenchResult& result);
 void TakePciDisplayDevices(BenchResult* result);
 // Takes the picture check's outcome into the result.
 void TakePictureCheck(const PictureCheckResult& check, BenchResult* result);
-// Writes pictures as PNG files into `folder` (made when it is not there), each under its name;
-// pictures that were not drawn are left out. False, after a line on standard error, when the
-// folder cannot be made or a file not written.
+// Makes the folder of --save-frames when it is not there (one level) and checks that a file can be
+// made in it: done before the run, so that a run is not spent on pictures that cannot be kept.
+// False, after one line on standard error with the system's reason, when either fails.
+bool PrepareSaveFolder(const std::string& folder);
+
+// Writes pictures as PNG files into `folder` (see PrepareSaveFolder), each under its name; pictures
+// that were not drawn are left out. Each is written into a new file of its own and then renamed to
+// its name, so that a link planted under that name is replaced, never followed. False, after a
+// line on standard error, when a file cannot be written.
 struct NamedPicture {
     const wxImage* image;
     const char* name;  // "picture-tested.png"

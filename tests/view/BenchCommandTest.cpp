@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -225,12 +226,51 @@ TEST_F(BenchCommandTest, DebugOutputOnRequestAndTheComparedPicturesSaved) {
         }
         EXPECT_GT(pink, 300);
     }
-    // A folder that cannot be made: the figures still come, then a line and status 1.
-    const Run bad = Program({"--bench", "--seconds", "1", "--size", "100x100", "--save-frames", root_ + "/no/such"});
-    ASSERT_FALSE(bad.child.timedOut) << All(bad.child);
-    EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.out.find("picture: "), std::string::npos) << bad.out;
-    EXPECT_EQ(bad.err.rfind("cannot create " + root_ + "/no/such: ", 0), 0u) << bad.err;
+}
+
+// --save-frames is checked before the run: a folder that cannot be made or written into ends the
+// program at once (a run of an hour would otherwise come first) with one line and status 2. The
+// pictures are written as new files: a link planted under a picture's name is replaced, and what
+// it pointed to is left alone.
+TEST_F(BenchCommandTest, SaveFramesFolderCheckedFirstAndLinksNotFollowed) {
+    std::ofstream(root_ + "/file") << "keep\n";
+    const struct {
+        std::string folder;
+        std::string line;
+    } bad[] = {
+        {root_ + "/no/such", "cannot create " + root_ + "/no/such: No such file or directory\n"},
+        {root_ + "/file", "cannot write into " + root_ + "/file: Not a directory\n"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.folder);
+        const Run run = Program({"--bench", "--seconds", "3600", "--save-frames", c.folder});
+        ASSERT_FALSE(run.child.timedOut) << "the run came before the check of the folder";
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.line);
+    }
+    const std::string frames = root_ + "/frames";
+    const std::string victim = root_ + "/victim.txt";
+    std::filesystem::create_directory(frames);
+    std::ofstream(victim) << "untouched\n";
+    std::filesystem::create_symlink(victim, frames + "/picture-tested.png");
+    const Run run = Program({"--bench", "--seconds", "1", "--size", "64x48", "--save-frames", frames});
+    ASSERT_FALSE(run.child.timedOut) << All(run.child);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::ifstream kept(victim);
+    std::string content;
+    std::getline(kept, content);
+    EXPECT_EQ(content, "untouched");
+    struct stat info {};
+    ASSERT_EQ(lstat((frames + "/picture-tested.png").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << "the picture was written through the link";
+    wxImage::AddHandler(new wxPNGHandler());
+    wxImage picture;
+    EXPECT_TRUE(picture.LoadFile(wxString::FromUTF8(frames + "/picture-tested.png"), wxBITMAP_TYPE_PNG));
+    // Nothing of the writing is left behind.
+    for (const auto& entry : std::filesystem::directory_iterator(frames)) {
+        EXPECT_NE(entry.path().filename().string().rfind(".zentra-checker-", 0), 0u) << entry.path();
+    }
 }
 
 // The share of a picture's upper half in sphere A's pink (the scene, not the gradient behind it).
