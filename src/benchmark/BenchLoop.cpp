@@ -66,7 +66,8 @@ int RunBenchmark(BenchSurface& surface, const BenchOptions& options) {
     }
 
     const PictureCheckResult check = RunPictureCheck(surface.PictureCheckSurfaces());
-    if (platform::DriverFaulted()) {
+    // A fault of the reference rasterizer leaves the figures of the driver under test standing.
+    if (platform::DriverFaulted() && check.referenceFault.empty()) {
         return NoFigures("during the picture check");
     }
     TakePictureCheck(check, &result);

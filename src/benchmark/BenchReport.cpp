@@ -152,6 +152,8 @@ std::string FormatBenchJson(const BenchResult& r) {
     json += ",\"picture_reference\":" + (r.pictureReference.empty() ? std::string("null") : JsonString(r.pictureReference));
     const bool noted = r.picture == BenchResult::Picture::kSameRasterizer || r.picture == BenchResult::Picture::kNotDrawn;
     json += ",\"picture_note\":" + (noted ? JsonString(PictureText(r)) : std::string("null"));
+    json += ",\"picture_reference_fault\":" +
+            (r.pictureReferenceFault.empty() ? std::string("null") : JsonString(r.pictureReferenceFault));
     json += ",\"picture_check_ms\":" + (r.picture == BenchResult::Picture::kNotRun ? std::string("null") : std::to_string(r.pictureMs));
     json += std::string(",\"presented\":") + (r.Presented() ? "true" : "false");
     json += ",\"egl_device\":" + (r.Presented() ? std::string("null") : JsonString(r.eglDevice));
@@ -183,6 +185,7 @@ void TakePictureCheck(const PictureCheckResult& check, BenchResult* result) {
         case PictureCheckResult::Outcome::kNotDrawn:
             result->picture = BenchResult::Picture::kNotDrawn;
             result->pictureNote = check.reason;
+            result->pictureReferenceFault = check.referenceFault;
             break;
     }
 }

@@ -32,6 +32,7 @@ struct BenchResult {
     std::string pictureDifferences;  // where the pictures differ ("scene 4.1 %"), empty when nowhere
     std::string pictureReference;    // the software rasterizer's GL_RENDERER
     std::string pictureNote;         // kNotDrawn: why
+    std::string pictureReferenceFault;  // "faulted" or "hung" when the reference rasterizer did
     int pictureMs = 0;               // the check's time
     // Set when the frames were drawn off screen through EGL without a display: the EGL device or
     // platform drawn on ("surfaceless", a node). Empty for the window on a display.

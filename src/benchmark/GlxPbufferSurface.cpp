@@ -13,12 +13,11 @@ using platform::GlxOffscreen;
 PictureSurfaces GlxPictureSurfaces(Display* display, const char* displayName, int width, int height) {
     PictureSurfaces surfaces;
     surfaces.tested = [=](std::string* reason) -> std::unique_ptr<OffscreenSurface> {
-        std::unique_ptr<GlxOffscreen> pbuffer;
-        const auto open = [&] {
-            pbuffer = display != nullptr ? GlxOffscreen::OnConnection(display, width, height)
-                                         : GlxOffscreen::Open(displayName, GlxOffscreen::Driver::kSoftware, width, height);
-        };
-        if (platform::GuardDriverCall(open) != platform::DriverCall::kCompleted) {
+        // The driver's calls run guarded inside.
+        std::unique_ptr<GlxOffscreen> pbuffer =
+            display != nullptr ? GlxOffscreen::OnConnection(display, width, height)
+                               : GlxOffscreen::Open(displayName, GlxOffscreen::Driver::kSoftware, width, height);
+        if (platform::DriverFaulted()) {
             *reason = "the driver under test failed while the off-screen picture was set up";
             return nullptr;
         }

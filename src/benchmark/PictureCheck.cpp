@@ -1,6 +1,7 @@
 #include "benchmark/PictureCheck.h"
 
 #include "benchmark/PictureDrawing.h"
+#include "platform/DriverCallGuard.h"
 
 #include <vector>
 
@@ -50,8 +51,23 @@ PictureCheckResult RunPictureCheck(const PictureSurfaces& surfaces) {
         result.tested = drawn.frame;
     }
 
-    const std::unique_ptr<OffscreenSurface> reference =
-        surfaces.reference(ReferenceRasterizerFor(result.testedRenderer), &result.reason);
+    if (platform::DriverFaulted()) {
+        return finish();  // the driver under test: the caller says so
+    }
+    const ReferenceRasterizer which = ReferenceRasterizerFor(result.testedRenderer);
+    // Whatever faults or hangs from here on is the reference's.
+    const auto referenceFault = [&] {
+        const bool hung = std::string(platform::DriverFaultDescription()).find("did not return") != std::string::npos;
+        result.referenceFault = hung ? "hung" : "faulted";
+        result.reason = std::string("the reference rasterizer (") +
+                        (which == ReferenceRasterizer::kSoftpipe ? "softpipe" : "llvmpipe") + ") " +
+                        result.referenceFault;
+        return finish();
+    };
+    const std::unique_ptr<OffscreenSurface> reference = surfaces.reference(which, &result.reason);
+    if (platform::DriverFaulted()) {
+        return referenceFault();
+    }
     if (reference == nullptr) {
         return finish();
     }
@@ -63,6 +79,9 @@ PictureCheckResult RunPictureCheck(const PictureSurfaces& surfaces) {
     DrawnFrame drawn;
     // The software rasterizer is the yardstick; if even it faults, the check says so.
     if (!DrawPictureFrame(*reference, kPictureCheckAngle, true, &drawn)) {
+        if (platform::DriverFaulted()) {
+            return referenceFault();
+        }
         result.reason = "Mesa's software rasterizer did not draw the picture";
         return finish();
     }

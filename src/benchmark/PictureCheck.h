@@ -44,6 +44,10 @@ struct PictureCheckResult {
     wxImage tested;     // the pictures (top row first); invalid when not drawn
     wxImage reference;
     std::string reason;  // kNotDrawn: what failed
+    // What happened to the reference rasterizer when it, not the driver under test, faulted
+    // ("faulted") or hung ("hung") while it was set up or drew; empty otherwise. The driver under
+    // test's figures stand then.
+    std::string referenceFault;
     int milliseconds = 0;  // how long drawing and comparing took
 
     bool Ok() const { return outcome == Outcome::kCompared && comparison.MatchPercent() >= kPictureOkPercent; }
@@ -60,8 +64,9 @@ struct PictureSurfaces {
 
 // Draws the frame on the driver under test, then (that surface closed) on the reference rasterizer
 // in steps, and compares the two part by part. Nothing is compared when the reference would be the
-// rasterizer under test. The drawing runs guarded: a driver that faults or hangs leaves kNotDrawn
-// and platform::DriverFaulted() true.
+// rasterizer under test. Every driver call runs guarded: a driver that faults or hangs leaves
+// kNotDrawn and platform::DriverFaulted() true, with referenceFault set when it was the
+// reference's.
 PictureCheckResult RunPictureCheck(const PictureSurfaces& surfaces);
 
 }  // namespace zentra::benchmark

@@ -1,5 +1,6 @@
 #include "platform/GlxOffscreen.h"
 
+#include "platform/DriverCallGuard.h"
 #include "platform/EnvironmentWhile.h"
 #include "platform/X11ErrorTrap.h"
 
@@ -24,12 +25,19 @@ Display* OpenConnection(const char* displayName, GlxOffscreen::Driver driver) {
             values.push_back({"GALLIUM_DRIVER", "softpipe"});
         }
     }
+    // The environment is set and restored outside the guarded call: a call the guard ends leaves
+    // none of its changes behind.
     EnvironmentWhile environment(values);
     Display* display = XOpenDisplay(displayName);
     if (display == nullptr) {
         return nullptr;
     }
-    if (glXQueryExtensionsString(display, DefaultScreen(display)) == nullptr) {
+    const char* extensions = nullptr;
+    if (GuardDriverCall([&] { extensions = glXQueryExtensionsString(display, DefaultScreen(display)); }) !=
+        DriverCall::kCompleted) {
+        return nullptr;  // the driver is not called again, not even to close the connection
+    }
+    if (extensions == nullptr) {
         XCloseDisplay(display);
         return nullptr;
     }
@@ -68,27 +76,33 @@ bool GlxOffscreen::CreateSurface(int width, int height) {
     m_height = height;
     const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
                               GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, None};
-    int count = 0;
-    X11ErrorTrap trap(m_display);
-    GLXFBConfig* configs = glXChooseFBConfig(m_display, DefaultScreen(m_display), attributes, &count);
-    if (configs == nullptr || count == 0) {
-        if (configs != nullptr) {
-            XFree(configs);
-        }
-        return false;
-    }
-    const GLXFBConfig config = configs[0];
-    XFree(configs);
     const int pbufferAttributes[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, GLX_PRESERVED_CONTENTS,
                                      True, None};
-    m_pbuffer = glXCreatePbuffer(m_display, config, pbufferAttributes);
-    m_context = glXCreateNewContext(m_display, config, GLX_RGBA_TYPE, nullptr, True);
-    return !trap.ErrorSeen() && m_pbuffer != 0 && m_context != nullptr;
+    // The error trap lives outside the guarded call, so that a call the guard ends cannot leave
+    // its handler behind.
+    X11ErrorTrap trap(m_display);
+    bool configured = false;
+    const DriverCall call = GuardDriverCall([&] {
+        int count = 0;
+        GLXFBConfig* configs = glXChooseFBConfig(m_display, DefaultScreen(m_display), attributes, &count);
+        if (configs == nullptr || count == 0) {
+            if (configs != nullptr) {
+                XFree(configs);
+            }
+            return;
+        }
+        const GLXFBConfig config = configs[0];
+        XFree(configs);
+        configured = true;
+        m_pbuffer = glXCreatePbuffer(m_display, config, pbufferAttributes);
+        m_context = glXCreateNewContext(m_display, config, GLX_RGBA_TYPE, nullptr, True);
+    });
+    return call == DriverCall::kCompleted && !trap.ErrorSeen() && configured && m_pbuffer != 0 && m_context != nullptr;
 }
 
 GlxOffscreen::~GlxOffscreen() {
-    if (m_display == nullptr) {
-        return;
+    if (m_display == nullptr || DriverFaulted()) {
+        return;  // a driver that faulted is not called again, not even to take its objects down
     }
     {
         X11ErrorTrap trap(m_display);
@@ -117,11 +131,16 @@ void GlxOffscreen::ReleaseCurrent() {
 }
 
 std::string GlxOffscreen::Renderer() {
-    if (!MakeCurrent()) {
+    const char* text = nullptr;
+    if (GuardDriverCall([&] {
+            if (MakeCurrent()) {
+                text = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+            }
+        }) != DriverCall::kCompleted ||
+        text == nullptr) {
         return std::string();
     }
-    const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return text != nullptr ? std::string(text, strnlen(text, 4096)) : std::string();
+    return std::string(text, strnlen(text, 4096));
 }
 
 void GlxOffscreen::ReadPixels(unsigned char* bottomUp) const {

@@ -24,7 +24,8 @@ public:
         kSoftpipe,
     };
     // nullptr when the display cannot be opened, has no configuration for a pbuffer, or the
-    // driver refuses the pbuffer or the context.
+    // driver refuses the pbuffer or the context. The driver's calls run guarded (DriverCallGuard.h):
+    // one that faults or hangs leaves nullptr and platform::DriverFaulted() true.
     static std::unique_ptr<GlxOffscreen> Open(const char* displayName, Driver driver, int width, int height);
     // The same on a connection opened elsewhere (its driver already chosen); it is not closed here.
     static std::unique_ptr<GlxOffscreen> OnConnection(Display* display, int width, int height);

@@ -315,6 +315,38 @@ TEST(BenchUnderDriverFaults, BadAnswersGiveCleanOutput) {
     }
 }
 
+// The reference rasterizer (softpipe, since the driver under test is llvmpipe), not the driver
+// under test, faults or hangs while it draws the picture check's frame: the run's figures stand,
+// the check says the reference is to blame, and the status is 0 (on a display and without one).
+TEST(BenchUnderDriverFaults, AFaultOfTheReferenceKeepsTheFigures) {
+    const struct {
+        const char* fault;
+        const char* what;
+    } cases[] = {
+        {"glCallList=segv/softpipe", "faulted"},
+        {"glCallList=hang/softpipe", "hung"},
+    };
+    for (const auto& c : cases) {
+        for (const bool noDisplay : {false, true}) {
+            SCOPED_TRACE(std::string(c.fault) + (noDisplay ? ", no display" : ", on the display"));
+            const ProgramRun run = BenchWithFault(c.fault, noDisplay);
+            ASSERT_FALSE(run.timedOut) << run.err;
+            EXPECT_EQ(run.exitStatus, 0) << run.err;
+            EXPECT_TRUE(FlatJsonObject(run.out)) << run.out;
+            EXPECT_FALSE(Contains(run.out, "\"frames\":0,")) << run.out;
+            EXPECT_TRUE(Contains(run.out, "\"first_frame_ms\":")) << run.out;
+            EXPECT_FALSE(Contains(run.out, "\"first_frame_ms\":null")) << run.out;
+            EXPECT_TRUE(Contains(run.out, std::string("\"picture_reference_fault\":\"") + c.what + "\"")) << run.out;
+            EXPECT_TRUE(Contains(run.out, std::string("\"picture_note\":\"not compared: the reference rasterizer "
+                                                      "(softpipe) ") +
+                                              c.what + "\""))
+                << run.out;
+            EXPECT_TRUE(Contains(run.out, "\"picture_ok\":null")) << run.out;
+            EXPECT_FALSE(Contains(run.err, "no figures")) << run.err;
+        }
+    }
+}
+
 // A driver whose picture is wrong: the faces' display list of the driver under test (llvmpipe) is
 // lost, while softpipe, the reference, draws it. The run measures as usual; the picture check
 // says the scene differs.
