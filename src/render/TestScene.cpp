@@ -81,6 +81,22 @@ void Cube(const SceneMaterial& material, const double position[3], double angle,
     glPopMatrix();
 }
 
+// The corners of cube A's faces at the outline's place, turned by `angle`, one primitive of `mode`
+// per face (points or line strips).
+void OutlineFaces(GLenum mode, double angle) {
+    glPushMatrix();
+    glTranslated(kOutlinePosition[0], kOutlinePosition[1], kOutlinePosition[2]);
+    Turn(angle);
+    for (const CubeFace& face : kCubeFaces) {
+        glBegin(mode);
+        for (const int corner : face.corners) {
+            glVertex3dv(kCubeACorners[corner]);
+        }
+        glEnd();
+    }
+    glPopMatrix();
+}
+
 template <typename T>
 bool InRange(int index, const std::vector<T>& list) {
     return index >= 0 && static_cast<std::size_t>(index) < list.size();
@@ -150,17 +166,7 @@ void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle, doub
         ApplyMaterial(kPointsMaterial);
         glPointSize(ScaledSize(4.0f, pixelScale));
         glColor3f(0.5f, 0.5f, 0.5f);
-        glPushMatrix();
-        glTranslated(kOutlinePosition[0], kOutlinePosition[1], kOutlinePosition[2]);
-        Turn(a);
-        for (const CubeFace& face : kCubeFaces) {
-            glBegin(GL_POINTS);
-            for (const int corner : face.corners) {
-                glVertex3dv(kCubeACorners[corner]);
-            }
-            glEnd();
-        }
-        glPopMatrix();
+        OutlineFaces(GL_POINTS, a);
         glPopAttrib();
     }
     if (masks.showLine != 0) {
@@ -176,18 +182,8 @@ void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle, doub
         C3DUtility::SolidSphere(kSphereRadius, kSphereSlices, kSphereStacks);
         glPopMatrix();
 
-        glPushMatrix();
         ApplyMaterial(kCubeBMaterial);
-        glTranslated(kOutlinePosition[0], kOutlinePosition[1], kOutlinePosition[2]);
-        Turn(a);
-        for (const CubeFace& face : kCubeFaces) {
-            glBegin(GL_LINE_STRIP);
-            for (const int corner : face.corners) {
-                glVertex3dv(kCubeACorners[corner]);
-            }
-            glEnd();
-        }
-        glPopMatrix();
+        OutlineFaces(GL_LINE_STRIP, a);
 
         glPushMatrix();
         glTranslated(kOutlinePosition[0], kOutlinePosition[1], kOutlinePosition[2]);
