@@ -22,7 +22,7 @@ pid=$!
 # Until the dialog is mapped on the session's X display.
 shown=false
 for _ in $(seq 1 600); do
-  if xwininfo -root -tree 2> /dev/null | grep -q 'インフォメーション'; then
+  if LC_ALL=C.UTF-8 xwininfo -root -tree 2> /dev/null | grep -q 'インフォメーション'; then
     shown=true
     break
   fi
