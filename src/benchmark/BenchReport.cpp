@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -48,6 +49,26 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
+// The objects that do not match well enough, worst first: "translucent cube matches on 61.0 % of
+// its pixels, outline cube 40.0 %; the whole frame ", or nothing when none fails.
+std::string FailingObjectsText(const BenchResult& r) {
+    std::vector<const BenchResult::PictureObject*> failing;
+    for (const BenchResult::PictureObject& object : r.pictureObjects) {
+        if (!object.ok) {
+            failing.push_back(&object);
+        }
+    }
+    std::stable_sort(failing.begin(), failing.end(), [](const auto* a, const auto* b) {
+        return a->matchPercent < b->matchPercent;
+    });
+    std::string text;
+    for (const BenchResult::PictureObject* object : failing) {
+        text += text.empty() ? object->name + " matches on " + Fixed(object->matchPercent, 1) + " % of its pixels"
+                             : ", " + object->name + " " + Fixed(object->matchPercent, 1) + " %";
+    }
+    return text.empty() ? text : text + "; the whole frame ";
+}
+
 // What the picture check found, as the text report says it after "picture: ".
 std::string PictureText(const BenchResult& r) {
     switch (r.picture) {
@@ -57,8 +78,9 @@ std::string PictureText(const BenchResult& r) {
             if (r.pictureOk) {
                 return "matches the software rasterizer on " + Fixed(r.pictureMatchPercent, 1) + " % of pixels";
             }
-            return "differs from the software rasterizer: matches on " + Fixed(r.pictureMatchPercent, 1) +
-                   " % of pixels; differing: " + r.pictureDifferences;
+            return "differs from the software rasterizer: " + FailingObjectsText(r) + "matches on " +
+                   Fixed(r.pictureMatchPercent, 1) + " % of pixels" +
+                   (r.pictureDifferences.empty() ? std::string() : "; differing: " + r.pictureDifferences);
         case BenchResult::Picture::kSameRasterizer:
             return "not compared: the driver under test is itself Mesa's software rasterizer (" +
                    platform::ToDisplayText(r.pictureReference) +
@@ -149,6 +171,14 @@ std::string FormatBenchJson(const BenchResult& r) {
     json += ",\"picture_match_percent\":" + (compared ? Fixed(r.pictureMatchPercent, 1) : std::string("null"));
     json += std::string(",\"picture_ok\":") + (compared ? (r.pictureOk ? "true" : "false") : "null");
     json += ",\"picture_differences\":" + (compared ? JsonString(r.pictureDifferences) : std::string("null"));
+    std::string objects;
+    for (const BenchResult::PictureObject& object : r.pictureObjects) {
+        objects += std::string(objects.empty() ? "[" : ",") + "{\"name\":" + JsonString(object.name) +
+                   ",\"pixels\":" + std::to_string(object.pixels) +
+                   ",\"match_percent\":" + Fixed(object.matchPercent, 1) + ",\"ok\":" + (object.ok ? "true" : "false") +
+                   "}";
+    }
+    json += ",\"picture_objects\":" + (compared && !objects.empty() ? objects + "]" : std::string("null"));
     json += ",\"picture_reference\":" + (r.pictureReference.empty() ? std::string("null") : JsonString(r.pictureReference));
     const bool noted = r.picture == BenchResult::Picture::kSameRasterizer || r.picture == BenchResult::Picture::kNotDrawn;
     json += ",\"picture_note\":" + (noted ? JsonString(PictureText(r)) : std::string("null"));
@@ -178,6 +208,9 @@ void TakePictureCheck(const PictureCheckResult& check, BenchResult* result) {
             result->pictureMatchPercent = check.comparison.MatchPercent();
             result->pictureOk = check.Ok();
             result->pictureDifferences = DescribeDifferences(check.comparison);
+            for (const ObjectMatch& object : check.objects) {
+                result->pictureObjects.push_back({object.name, object.pixels, object.MatchPercent(), object.Ok()});
+            }
             break;
         case PictureCheckResult::Outcome::kSameRasterizer:
             result->picture = BenchResult::Picture::kSameRasterizer;

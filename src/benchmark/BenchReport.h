@@ -30,6 +30,14 @@ struct BenchResult {
     double pictureMatchPercent = 0.0;
     bool pictureOk = false;
     std::string pictureDifferences;  // where the pictures differ ("scene 4.1 %"), empty when nowhere
+    // kCompared: every object of the frame on its own pixels, in a fixed order.
+    struct PictureObject {
+        std::string name;
+        long pixels = 0;
+        double matchPercent = 0.0;
+        bool ok = true;  // matches well enough, or too small to judge
+    };
+    std::vector<PictureObject> pictureObjects;
     std::string pictureReference;    // the software rasterizer's GL_RENDERER
     std::string pictureNote;         // kNotDrawn: why
     std::string pictureReferenceFault;  // "faulted" or "hung" when the reference rasterizer did

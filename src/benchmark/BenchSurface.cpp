@@ -57,7 +57,10 @@ bool OffscreenFrames::FinishFrames(wxImage* lastFrame) {
                               if (!pixels.empty()) {
                                   m_surface->ReadPixels(pixels.data());
                               }
+                              // Every list the frames made, the triad's too: the context is left
+                              // as the frames found it for the picture check.
                               glDeleteLists(m_base, 4);
+                              glDeleteLists(render::kAxisTriadList, 1);
                               glPopAttrib();
                           }) == platform::DriverCall::kCompleted &&
                           !platform::DriverFaulted();

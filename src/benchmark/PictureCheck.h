@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The picture check of the benchmark: one frame of the test scene at a fixed animation angle,
 // drawn off screen on the driver under test and on one of Mesa's software rasterizers, compared
@@ -41,6 +42,7 @@ struct PictureCheckResult {
     std::string testedRenderer;     // GL_RENDERER of the off-screen context on the driver under test
     std::string referenceRenderer;  // ... on the software rasterizer
     PictureComparison comparison;
+    std::vector<ObjectMatch> objects;  // kCompared: each object on its own pixels
     wxImage tested;     // the pictures (top row first); invalid when not drawn
     wxImage reference;
     std::string reason;  // kNotDrawn: what failed
@@ -50,7 +52,18 @@ struct PictureCheckResult {
     std::string referenceFault;
     int milliseconds = 0;  // how long drawing and comparing took
 
-    bool Ok() const { return outcome == Outcome::kCompared && comparison.MatchPercent() >= kPictureOkPercent; }
+    // The whole frame and every object large enough to judge match well enough.
+    bool Ok() const {
+        if (outcome != Outcome::kCompared || comparison.MatchPercent() < kPictureOkPercent) {
+            return false;
+        }
+        for (const ObjectMatch& object : objects) {
+            if (!object.Ok()) {
+                return false;
+            }
+        }
+        return true;
+    }
 };
 
 // Where the check draws: an off-screen surface of kPictureCheckWidth x kPictureCheckHeight on the

@@ -1,5 +1,7 @@
 #include "benchmark/PictureCompare.h"
 
+#include "render/TestScene.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -75,6 +77,109 @@ PictureComparison ComparePictures(const wxImage& tested, const wxImage& referenc
         }
     }
     return result;
+}
+
+namespace {
+
+// What each object must match: measured between llvmpipe and softpipe (see the README), with room
+// for hardware drivers, which place edges and line ends differently again.
+struct ObjectRule {
+    const char* name;
+    bool thin;
+    double thresholdPercent;
+};
+
+ObjectRule RuleOf(int label) {
+    if (label == 0) {
+        return {"background", false, 97.0};
+    }
+    if (label == 1) {
+        return {"axis triad", false, 85.0};
+    }
+    const auto object = static_cast<render::SceneObject>(label - 2);
+    const bool thin = object == render::SceneObject::kPoints || object == render::SceneObject::kWireSphere ||
+                      object == render::SceneObject::kOutline || object == render::SceneObject::kDiagonals;
+    return {render::SceneObjectName(object), thin, thin ? 85.0 : 90.0};
+}
+
+}  // namespace
+
+std::vector<unsigned char> LabelPictureObjects(const std::vector<PicturePart>& parts, const wxImage& ids) {
+    if (!ids.IsOk() || parts.size() != static_cast<std::size_t>(ids.GetWidth()) * static_cast<std::size_t>(ids.GetHeight())) {
+        return {};
+    }
+    std::vector<unsigned char> labels(parts.size(), 0);
+    const unsigned char* id = ids.GetData();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        render::SceneObject object;
+        if (parts[i] == PicturePart::kTriad) {
+            labels[i] = 1;
+        } else if (render::SceneObjectOfIdColour(id + 3 * i, &object)) {
+            labels[i] = static_cast<unsigned char>(2 + static_cast<int>(object));
+        }
+    }
+    return labels;
+}
+
+double ObjectMatch::MatchPercent() const {
+    return pixels > 0 ? 100.0 * static_cast<double>(matching) / static_cast<double>(pixels) : 100.0;
+}
+
+std::vector<ObjectMatch> CompareObjects(const wxImage& tested, const wxImage& reference,
+                                        const std::vector<unsigned char>& labels, int tolerance) {
+    std::vector<ObjectMatch> objects(kPictureObjectCount);
+    for (int label = 0; label < kPictureObjectCount; ++label) {
+        const ObjectRule rule = RuleOf(label);
+        objects[static_cast<std::size_t>(label)].name = rule.name;
+        objects[static_cast<std::size_t>(label)].thresholdPercent = rule.thresholdPercent;
+    }
+    if (!reference.IsOk() ||
+        labels.size() != static_cast<std::size_t>(reference.GetWidth()) * static_cast<std::size_t>(reference.GetHeight())) {
+        return objects;
+    }
+    const int width = reference.GetWidth();
+    const int height = reference.GetHeight();
+    const bool comparable = SameSize(tested, reference);
+    const unsigned char* t = comparable ? tested.GetData() : nullptr;
+    const unsigned char* r = reference.GetData();
+    const auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x); };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = at(x, y);
+            const int label = labels[i] < kPictureObjectCount ? labels[i] : 0;
+            ObjectMatch& object = objects[static_cast<std::size_t>(label)];
+            ++object.pixels;
+            if (t == nullptr) {
+                continue;
+            }
+            if (Near(t + 3 * i, r + 3 * i, tolerance)) {
+                ++object.matching;
+                continue;
+            }
+            // One pixel away: on thin objects everywhere, on the others at their edges.
+            bool edge = RuleOf(label).thin;
+            for (int dy = -1; dy <= 1 && !edge; ++dy) {
+                for (int dx = -1; dx <= 1 && !edge; ++dx) {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    edge = nx >= 0 && ny >= 0 && nx < width && ny < height && labels[at(nx, ny)] != labels[i];
+                }
+            }
+            if (!edge) {
+                continue;
+            }
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy) {
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    near = nx >= 0 && ny >= 0 && nx < width && ny < height && Near(t + 3 * at(nx, ny), r + 3 * i, tolerance);
+                }
+            }
+            object.matching += near ? 1 : 0;
+        }
+    }
+    return objects;
 }
 
 const char* PicturePartName(PicturePart part) {

@@ -42,6 +42,36 @@ PictureComparison ComparePictures(const wxImage& tested, const wxImage& referenc
 
 // "background", "scene", "triad".
 const char* PicturePartName(PicturePart part);
+
+// Each object of the frame judged on its own pixels. Labels: 0 the background, 1 the axis triad,
+// 2 + n the test scene's object n (render::SceneObject), in that order in every list below.
+inline constexpr int kPictureObjectCount = 10;
+// An object with fewer pixels than this in the reference is too small to judge on its own (it still
+// counts in the whole frame).
+inline constexpr long kMinJudgedPixels = 30;
+
+// Which object each pixel of the reference belongs to (row by row): the triad where drawing it
+// changed the pixel (`parts`), else the scene object whose id colour `ids` has there (the frame
+// drawn in id colours, render::DrawObjectIdFrame), else the background. Empty when the sizes differ.
+std::vector<unsigned char> LabelPictureObjects(const std::vector<PicturePart>& parts, const wxImage& ids);
+
+struct ObjectMatch {
+    const char* name = "";
+    long pixels = 0;    // the object's pixels in the reference
+    long matching = 0;  // how many of them the tested picture matches
+    double thresholdPercent = 0.0;
+    bool Judged() const { return pixels >= kMinJudgedPixels; }
+    double MatchPercent() const;
+    bool Ok() const { return !Judged() || MatchPercent() >= thresholdPercent; }
+};
+
+// The objects' matches, in label order. A pixel matches where the tested picture has the reference's
+// colour (within `tolerance`); on an object's edge, and everywhere on the thin objects (points,
+// lines, wire sphere), also where the tested picture has it one pixel away: rasterizers may place a
+// line or an edge a pixel apart, but not leave it out.
+std::vector<ObjectMatch> CompareObjects(const wxImage& tested, const wxImage& reference,
+                                        const std::vector<unsigned char>& labels,
+                                        int tolerance = kPictureChannelTolerance);
 // The parts that hold differing pixels, most first, with their share of all pixels:
 // "scene 4.1 %, triad 0.2 %"; empty when nothing differs.
 std::string DescribeDifferences(const PictureComparison& comparison);

@@ -23,7 +23,7 @@ wxImage ImageFromBottomUp(const std::vector<unsigned char>& bottomUp, int width,
 bool DrawPictureFrame(OffscreenSurface& surface, unsigned angle, bool steps, DrawnFrame* out,
                       const render::FrameState& frameState) {
     const std::size_t size = static_cast<std::size_t>(surface.Width()) * static_cast<std::size_t>(surface.Height()) * 3;
-    std::vector<unsigned char> background(size), scene(size), frame(size);
+    std::vector<unsigned char> background(size), scene(size), frame(size), objects(steps ? size : 0);
     const std::function<void(render::FrameStep)> read = [&](render::FrameStep step) {
         if (!steps && step != render::FrameStep::kTriad) {
             return;
@@ -47,6 +47,11 @@ bool DrawPictureFrame(OffscreenSurface& surface, unsigned angle, bool steps, Dra
         render::LoadCamera(state, surface.Width(), surface.Height());
         render::DrawTestSceneFrame(state, base, angle, read);
         glFinish();
+        if (steps) {
+            render::DrawObjectIdFrame(state, base, angle);
+            glFinish();
+            surface.ReadPixels(objects.data());
+        }
         glDeleteLists(base, 4);
     };
     if (platform::GuardDriverCall(draw) != platform::DriverCall::kCompleted) {
@@ -59,6 +64,7 @@ bool DrawPictureFrame(OffscreenSurface& surface, unsigned angle, bool steps, Dra
     if (steps) {
         out->background = ImageFromBottomUp(background, surface.Width(), surface.Height());
         out->scene = ImageFromBottomUp(scene, surface.Width(), surface.Height());
+        out->objects = ImageFromBottomUp(objects, surface.Width(), surface.Height());
     }
     out->frame = ImageFromBottomUp(frame, surface.Width(), surface.Height());
     return true;

@@ -14,14 +14,16 @@ namespace zentra::benchmark {
 // row first as pictures are kept.
 wxImage ImageFromBottomUp(const std::vector<unsigned char>& bottomUp, int width, int height);
 
-// The frame's three read-backs: after the background, after the scene, the whole frame.
+// The frame's read-backs: after the background, after the scene, the whole frame, and the frame
+// drawn in the objects' id colours (render::DrawObjectIdFrame).
 struct DrawnFrame {
-    wxImage background, scene, frame;
+    wxImage background, scene, frame, objects;
 };
 
 // Draws the frame of `state` with the cubes at `angle` on `surface`, in its context set up afresh
 // for it, and reads it back (all three steps when `steps`, else only the whole frame), the GL calls
-// guarded. False when the context could not be made current or the driver faulted.
+// guarded; with `steps` also the frame in id colours. False when the context could not be made
+// current or the driver faulted.
 bool DrawPictureFrame(OffscreenSurface& surface, unsigned angle, bool steps, DrawnFrame* out,
                       const render::FrameState& state = render::DefaultFrameState());
 

@@ -203,6 +203,46 @@ void DrawTestSceneFrame(const FrameState& state, GLuint base, unsigned angle,
     DrawFrame(state, base, afterStep);
 }
 
+void DrawObjectIdFrame(const FrameState& state, GLuint base, unsigned angle) {
+    const double scale = state.camera.pixelScale;
+    if (glIsList(base)) {
+        glDeleteLists(base, 4);
+    }
+    CompileTestSceneObjectIds(base, angle, scale);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_DITHER);
+    glDisable(GL_LINE_SMOOTH);
+    glDisable(GL_LIGHTING);
+    glShadeModel(GL_FLAT);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glTranslated(-state.camera.center[0], -state.camera.center[1], -state.camera.center[2]);
+    const Appearance& look = state.appearance;
+    if (look.displayMode == 0 || look.displayMode == 1) {
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -1.0f);
+        glEnable(GL_CULL_FACE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthFunc(GL_GEQUAL);
+    glLineWidth(ScaledSize(1.0f, scale));
+    glPointSize(ScaledSize(4.0f, scale));
+    if (look.noDepthWrite != 0) {
+        glDepthMask(GL_FALSE);
+    }
+    glCallList(base);
+    glDepthMask(GL_TRUE);
+    glCallList(base + 1);
+    glPopMatrix();
+    glPopAttrib();
+}
+
 void DrawAxisTriad(double pixelScale) {
     glMatrixMode(GL_MODELVIEW);
     GLdouble modelView[16];

@@ -45,6 +45,12 @@ void DrawFrame(const FrameState& state, GLuint base, const std::function<void(Fr
 void DrawTestSceneFrame(const FrameState& state, GLuint base, unsigned angle,
                         const std::function<void(FrameStep)>& afterStep = {});
 
+// The frame of DrawTestSceneFrame with every scene object in its flat id colour over black
+// (CompileTestSceneObjectIds): unlit, unblended, undithered, with the same depth test, offsets,
+// point sizes and line widths, so that each pixel shows which object the frame drew last there.
+// No background gradient and no triad. The context's state is left as it was.
+void DrawObjectIdFrame(const FrameState& state, GLuint base, unsigned angle);
+
 // The axis triad: a red line and a ball with three arrows at (48, 48) logical pixels from the
 // viewport's lower-left corner, 32 long, over everything; `pixelScale` physical pixels per logical
 // one. Compiled into list kAxisTriadList anew each time (its size follows the camera).

@@ -42,6 +42,11 @@ const SceneMaterial kWireSphereMaterial = {
 
 namespace {
 
+// How the objects are painted: with their materials and colours, or each in its flat id colour.
+struct Paint {
+    bool ids = false;
+};
+
 void ApplyMaterial(const SceneMaterial& material, GLenum faces = GL_FRONT_AND_BACK) {
     glMaterialfv(faces, GL_AMBIENT, material.ambient);
     glMaterialfv(faces, GL_DIFFUSE, material.diffuse);
@@ -53,9 +58,26 @@ void Turn(double angle) {
     glRotated(angle, kTurnAxis[0], kTurnAxis[1], kTurnAxis[2]);
 }
 
-void Sphere(const SceneMaterial& material, const double position[3]) {
+// The object's material (and, for the unlit points and lines, `colour`), or its id colour.
+void PaintObject(const Paint& paint, SceneObject object, const SceneMaterial* material, const float* colour = nullptr,
+                 GLenum faces = GL_FRONT_AND_BACK) {
+    if (paint.ids) {
+        unsigned char rgb[3];
+        SceneObjectIdColour(object, rgb);
+        glColor3ubv(rgb);
+        return;
+    }
+    if (material != nullptr) {
+        ApplyMaterial(*material, faces);
+    }
+    if (colour != nullptr) {
+        glColor3fv(colour);
+    }
+}
+
+void Sphere(const Paint& paint, SceneObject object, const SceneMaterial& material, const double position[3]) {
     glPushMatrix();
-    ApplyMaterial(material);
+    PaintObject(paint, object, &material);
     glTranslated(position[0], position[1], position[2]);
     C3DUtility::SolidSphere(kSphereRadius, kSphereSlices, kSphereStacks);
     glPopMatrix();
@@ -72,9 +94,10 @@ void CubeQuads(const double corners[8][3]) {
     glEnd();
 }
 
-void Cube(const SceneMaterial& material, const double position[3], double angle, const double corners[8][3]) {
+void Cube(const Paint& paint, SceneObject object, const SceneMaterial& material, const double position[3], double angle,
+          const double corners[8][3]) {
     glPushMatrix();
-    ApplyMaterial(material);
+    PaintObject(paint, object, &material);
     glTranslated(position[0], position[1], position[2]);
     Turn(angle);
     CubeQuads(corners);
@@ -142,7 +165,51 @@ void ModelCorners(const CModel& model) {
 
 }  // namespace
 
-void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle, double pixelScale) {
+const char* SceneObjectName(SceneObject object) {
+    switch (object) {
+        case SceneObject::kSphereA:
+            return "sphere A";
+        case SceneObject::kSphereB:
+            return "sphere B";
+        case SceneObject::kCubeA:
+            return "cube A";
+        case SceneObject::kCubeB:
+            return "translucent cube";
+        case SceneObject::kPoints:
+            return "points";
+        case SceneObject::kWireSphere:
+            return "wire sphere";
+        case SceneObject::kOutline:
+            return "outline cube";
+        case SceneObject::kDiagonals:
+            return "diagonals";
+    }
+    return "";
+}
+
+void SceneObjectIdColour(SceneObject object, unsigned char rgb[3]) {
+    const int index = static_cast<int>(object);
+    rgb[0] = static_cast<unsigned char>(30 * (index + 1));
+    rgb[1] = static_cast<unsigned char>(255 - 30 * index);
+    rgb[2] = 128;
+}
+
+bool SceneObjectOfIdColour(const unsigned char rgb[3], SceneObject* object) {
+    for (int index = 0; index < kSceneObjectCount; ++index) {
+        unsigned char id[3];
+        SceneObjectIdColour(static_cast<SceneObject>(index), id);
+        if (rgb[0] == id[0] && rgb[1] == id[1] && rgb[2] == id[2]) {
+            *object = static_cast<SceneObject>(index);
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+void CompileScene(GLuint base, const SceneMasks& masks, unsigned angle, double pixelScale, const Paint& paint) {
+    static const float kGrey[3] = {0.5f, 0.5f, 0.5f};
     const double a = static_cast<double>(angle);
     glDeleteLists(base, 1);
     glDeleteLists(base + 1, 1);
@@ -151,10 +218,10 @@ void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle, doub
     if (masks.showFace != 0) {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        Sphere(kSphereAMaterial, kSphereAPosition);
-        Sphere(kSphereBMaterial, kSphereBPosition);
-        Cube(kCubeAMaterial, kCubeAPosition, a, kCubeACorners);
-        Cube(kCubeBMaterial, kCubeBPosition, a, kCubeBCorners);
+        Sphere(paint, SceneObject::kSphereA, kSphereAMaterial, kSphereAPosition);
+        Sphere(paint, SceneObject::kSphereB, kSphereBMaterial, kSphereBPosition);
+        Cube(paint, SceneObject::kCubeA, kCubeAMaterial, kCubeAPosition, a, kCubeACorners);
+        Cube(paint, SceneObject::kCubeB, kCubeBMaterial, kCubeBPosition, a, kCubeBCorners);
         glPopAttrib();
     }
     glEndList();
@@ -163,28 +230,30 @@ void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle, doub
     if (masks.showVertex != 0) {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
-        ApplyMaterial(kPointsMaterial);
         glPointSize(ScaledSize(4.0f, pixelScale));
-        glColor3f(0.5f, 0.5f, 0.5f);
+        PaintObject(paint, SceneObject::kPoints, &kPointsMaterial, kGrey);
         OutlineFaces(GL_POINTS, a);
         glPopAttrib();
     }
     if (masks.showLine != 0) {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        ApplyMaterial(kLinesMaterial);
+        if (!paint.ids) {
+            ApplyMaterial(kLinesMaterial);
+        }
         glLineWidth(ScaledSize(1.0f, pixelScale));
-        glColor3f(0.5f, 0.5f, 0.5f);
+        PaintObject(paint, SceneObject::kWireSphere, nullptr, kGrey);
 
         glPushMatrix();
-        ApplyMaterial(kWireSphereMaterial, GL_FRONT);
+        PaintObject(paint, SceneObject::kWireSphere, &kWireSphereMaterial, nullptr, GL_FRONT);
         glTranslated(kWireSpherePosition[0], kWireSpherePosition[1], kWireSpherePosition[2]);
         C3DUtility::SolidSphere(kSphereRadius, kSphereSlices, kSphereStacks);
         glPopMatrix();
 
-        ApplyMaterial(kCubeBMaterial);
+        PaintObject(paint, SceneObject::kOutline, &kCubeBMaterial);
         OutlineFaces(GL_LINE_STRIP, a);
 
+        PaintObject(paint, SceneObject::kDiagonals, nullptr);
         glPushMatrix();
         glTranslated(kOutlinePosition[0], kOutlinePosition[1], kOutlinePosition[2]);
         Turn(a);
@@ -202,6 +271,16 @@ void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle, doub
         glPopAttrib();
     }
     glEndList();
+}
+
+}  // namespace
+
+void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle, double pixelScale) {
+    CompileScene(base, masks, angle, pixelScale, Paint{});
+}
+
+void CompileTestSceneObjectIds(GLuint base, unsigned angle, double pixelScale) {
+    CompileScene(base, SceneMasks{}, angle, pixelScale, Paint{true});
 }
 
 void CompileModel(GLuint base, const CModel& model, const SceneMasks& masks, double pixelScale) {

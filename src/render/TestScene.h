@@ -67,6 +67,31 @@ void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle, doub
 // are scaled as in CompileTestScene.
 void CompileModel(GLuint base, const CModel& model, const SceneMasks& masks, double pixelScale = 1.0);
 
+// The objects of the test scene, in the order they are drawn.
+enum class SceneObject : unsigned char {
+    kSphereA,
+    kSphereB,
+    kCubeA,
+    kCubeB,  // the translucent one
+    kPoints,
+    kWireSphere,
+    kOutline,
+    kDiagonals,
+};
+inline constexpr int kSceneObjectCount = 8;
+// "sphere A", "translucent cube", ...: how a report names the object.
+const char* SceneObjectName(SceneObject object);
+
+// The flat colour an object is drawn in by CompileTestSceneObjectIds (never black, which is the
+// background there), and the object a colour of that picture stands for (false for none).
+void SceneObjectIdColour(SceneObject object, unsigned char rgb[3]);
+bool SceneObjectOfIdColour(const unsigned char rgb[3], SceneObject* object);
+
+// The test scene compiled as CompileTestScene compiles it, but every object in its own flat colour
+// (SceneObjectIdColour) instead of its material and colour: drawn unlit and unblended by
+// DrawObjectIdFrame, it shows which object each pixel of the frame belongs to.
+void CompileTestSceneObjectIds(GLuint base, unsigned angle, double pixelScale = 1.0);
+
 // A point size or line width of `size` logical pixels in physical pixels.
 inline float ScaledSize(float size, double pixelScale) {
     return static_cast<float>(size * (pixelScale > 0.0 ? pixelScale : 1.0));

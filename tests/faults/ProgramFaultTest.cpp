@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstring>
@@ -231,7 +232,7 @@ TEST(BenchUnderDriverFaults, WithoutADisplayNoFiguresFromABrokenRun) {
 }
 
 // A strict check that `text` is one JSON object of scalar members (strings, numbers, true, false,
-// null) and a line feed, as --bench --json prints it.
+// null) or arrays of objects of scalar members, and a line feed, as --bench --json prints it.
 bool FlatJsonObject(const std::string& text) {
     std::size_t i = 0;
     const auto eat = [&](char c) { return i < text.size() && text[i] == c ? (++i, true) : false; };
@@ -269,9 +270,23 @@ bool FlatJsonObject(const std::string& text) {
         while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) ++i;
         return i > start && std::isdigit(static_cast<unsigned char>(text[i - 1]));
     };
+    const auto flatObject = [&] {
+        if (!eat('{')) return false;
+        do {
+            if (!string() || !eat(':') || !scalar()) return false;
+        } while (eat(','));
+        return eat('}');
+    };
+    const auto value = [&] {
+        if (!eat('[')) return scalar();
+        do {
+            if (!flatObject()) return false;
+        } while (eat(','));
+        return eat(']');
+    };
     if (!eat('{')) return false;
     do {
-        if (!string() || !eat(':') || !scalar()) return false;
+        if (!string() || !eat(':') || !value()) return false;
     } while (eat(','));
     return eat('}') && eat('\n') && i == text.size();
 }
@@ -347,23 +362,49 @@ TEST(BenchUnderDriverFaults, AFaultOfTheReferenceKeepsTheFigures) {
     }
 }
 
-// A driver whose picture is wrong: the faces' display list of the driver under test (llvmpipe) is
-// lost, while softpipe, the reference, draws it. The run measures as usual; the picture check
-// says the scene differs.
-TEST(BenchUnderDriverFaults, AWrongPictureIsFoundInTheScene) {
-    ScratchFolder config;
-    const ProgramRun run = RunProgram(ZC_PROGRAM, {"--bench", "--seconds", "1", "--json"},
-                                      {{"LD_PRELOAD", ZC_GL_FAULT_LIBRARY},
-                                       {"ZC_GL_FAULT", "glCallList=skip1/llvmpipe"},
-                                       {"ASAN_OPTIONS", AsanOptionsForPreload()},
-                                       {"XDG_CONFIG_HOME", config.path()}},
-                                      90);
-    ASSERT_FALSE(run.timedOut) << run.err;
-    EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_TRUE(FlatJsonObject(run.out)) << run.out;
-    EXPECT_TRUE(Contains(run.out, "\"picture_ok\":false")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "\"picture_differences\":\"scene ")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "\"picture_reference\":\"softpipe\"")) << run.out;
+// Drivers whose picture is wrong in one display list of the driver under test (llvmpipe), while
+// softpipe, the reference, draws it: the run measures as usual, the picture check fails and names
+// the objects that are wrong, and only those. The lost points and lines, and the lost triad, are a
+// small share of the frame (98.0 % and 99.1 % of it still match): only the objects' own pixels
+// show them. Without a display the check draws in the context of the timed frames, whose scene
+// lists have other numbers by then; only the triad's list keeps its number there.
+TEST(BenchUnderDriverFaults, AWrongPictureNamesTheWrongObjects) {
+    const struct {
+        const char* name;
+        const char* fault;
+        std::vector<std::string> wrong;  // the objects that fail, in report order
+        bool withoutDisplay;             // the case also runs without a display
+    } cases[] = {
+        {"the faces' list lost", "glCallList=skip1/llvmpipe", {"sphere A", "sphere B", "cube A", "translucent cube"},
+         false},
+        {"the points' and lines' list lost", "glCallList=skip2/llvmpipe",
+         {"points", "wire sphere", "outline cube", "diagonals"}, false},
+        {"the triad's list lost", "glCallList=skip1900/llvmpipe", {"axis triad"}, true},
+    };
+    for (const auto& c : cases) {
+        for (const bool noDisplay : {false, true}) {
+            if (noDisplay && !c.withoutDisplay) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(c.name) + (noDisplay ? ", no display" : ", on the display"));
+            const ProgramRun run = BenchWithFault(c.fault, noDisplay);
+            ASSERT_FALSE(run.timedOut) << run.err;
+            EXPECT_EQ(run.exitStatus, 0) << run.err;
+            EXPECT_TRUE(FlatJsonObject(run.out)) << run.out;
+            EXPECT_TRUE(Contains(run.out, "\"picture_ok\":false")) << run.out;
+            EXPECT_TRUE(Contains(run.out, "\"picture_reference\":\"softpipe\"")) << run.out;
+            for (const char* object : {"background", "axis triad", "sphere A", "sphere B", "cube A", "translucent cube",
+                                       "points", "wire sphere", "outline cube", "diagonals"}) {
+                const bool wrong = std::find(c.wrong.begin(), c.wrong.end(), object) != c.wrong.end();
+                const std::string prefix = std::string("{\"name\":\"") + object + "\",";
+                const std::size_t at = run.out.find(prefix);
+                ASSERT_NE(at, std::string::npos) << object << "\n" << run.out;
+                const std::size_t end = run.out.find('}', at);
+                EXPECT_TRUE(Contains(run.out.substr(at, end - at), wrong ? "\"ok\":false" : "\"ok\":true"))
+                    << object << ": " << run.out.substr(at, end - at + 1);
+            }
+        }
+    }
 }
 
 // Options the program does not know, or values it cannot use, from a user or a script: a usage

@@ -8,6 +8,7 @@
 #include "support/SettingsFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <wx/dialog.h>
 #include <wx/image.h>
@@ -30,9 +31,9 @@ using test::All;
 using test::Has;
 using test::Record;
 
-// A strict JSON reader for one object of scalars: true when `text` is exactly such an object
-// (optionally followed by a line feed); its members go to `members` as their literal text, strings
-// unescaped.
+// A strict JSON reader for one object of scalars and arrays of such objects: true when `text` is
+// exactly such an object (optionally followed by a line feed); its members go to `members` as their
+// literal text, strings unescaped (an array as its whole text).
 class FlatJson {
 public:
     static bool Parse(const std::string& text, std::map<std::string, std::string>* members) {
@@ -99,8 +100,30 @@ private:
         }
         return Eat('"');
     }
-    bool Value(std::string* out) {
+    bool Value(std::string* out, bool arrays = true) {
         if (pos < s.size() && s[pos] == '"') return String(out);
+        if (arrays && pos < s.size() && s[pos] == '[') {
+            const std::size_t start = pos++;
+            do {
+                Space();
+                if (!Eat('{')) return false;
+                do {
+                    Space();
+                    std::string key, value;
+                    if (!String(&key)) return false;
+                    Space();
+                    if (!Eat(':')) return false;
+                    Space();
+                    if (!Value(&value, false)) return false;
+                    Space();
+                } while (Eat(','));
+                if (!Eat('}')) return false;
+                Space();
+            } while (Eat(','));
+            if (!Eat(']')) return false;
+            *out = s.substr(start, pos - start);
+            return true;
+        }
         static const std::regex literal(R"(^(true|false|null|-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?))");
         std::smatch m;
         const std::string rest = s.substr(pos);
@@ -173,11 +196,24 @@ TEST_F(BenchCommandTest, PrintsPlausibleFiguresAsTextAndJson) {
     for (const char* key : {"first_frame_ms", "spf", "fps", "seconds", "width", "height", "frames", "mean_ms",
                             "median_ms", "p95_ms", "p99_ms", "fps_from_mean", "renderer", "software_rasterizer",
                             "pci_display_devices", "warning", "picture_match_percent", "picture_ok",
-                            "picture_differences", "picture_reference", "picture_note", "picture_check_ms",
-                            "presented", "egl_device"}) {
+                            "picture_differences", "picture_objects", "picture_reference", "picture_note",
+                            "picture_reference_fault", "picture_check_ms", "presented", "egl_device"}) {
         EXPECT_EQ(v.count(key), 1u) << key << "\n" << json.out;
     }
-    EXPECT_EQ(v.size(), 24u) << json.out;
+    EXPECT_EQ(v.size(), 26u) << json.out;
+    EXPECT_EQ(v["picture_reference_fault"], "null");
+    // Every object of the frame on its own pixels, in a fixed order; each one large enough and alike.
+    const nlohmann::json objects = nlohmann::json::parse(v["picture_objects"]);
+    const std::vector<std::string> names = {"background", "axis triad", "sphere A", "sphere B", "cube A",
+                                            "translucent cube", "points", "wire sphere", "outline cube", "diagonals"};
+    ASSERT_EQ(objects.size(), names.size()) << v["picture_objects"];
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(objects[i]["name"], names[i]);
+        EXPECT_GT(objects[i]["pixels"].get<long>(), 30);
+        EXPECT_GE(objects[i]["match_percent"].get<double>(), 99.0);
+        EXPECT_EQ(objects[i]["ok"], true);
+    }
     EXPECT_EQ(v["presented"], "true");
     EXPECT_EQ(v["egl_device"], "null");
     EXPECT_TRUE(std::regex_match(v["picture_match_percent"], std::regex("(99|100)\\.[0-9]"))) << json.out;
@@ -299,7 +335,7 @@ TEST_F(BenchCommandTest, WithoutADisplayDrawsOffScreenThroughEgl) {
     EXPECT_EQ(json.err, "");
     std::map<std::string, std::string> v;
     ASSERT_TRUE(FlatJson::Parse(json.out, &v)) << json.out;
-    EXPECT_EQ(v.size(), 24u) << json.out;
+    EXPECT_EQ(v.size(), 26u) << json.out;
     EXPECT_EQ(v["presented"], "false");
     EXPECT_NE(v["egl_device"], "null");
     EXPECT_EQ(v["width"], "200");

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 
 namespace {
 
@@ -89,6 +92,77 @@ TEST(PictureCompare, NamesTheDifferingPartsMostFirst) {
         comparison.differing[2] = c.triad;
         comparison.matching = 1000 - c.background - c.scene - c.triad;
         EXPECT_EQ(zentra::benchmark::DescribeDifferences(comparison), c.text);
+    }
+}
+
+// Objects judged on their own pixels, in a 12x12 reference: a filled square (cube A, label 4) and a
+// one-pixel vertical line (the outline cube, label 10) over the background. A thin line drawn one
+// pixel aside still matches, a missing one does not; the square may lose its edge by a pixel, not
+// its inside.
+TEST(PictureCompare, EachObjectIsJudgedOnItsOwnPixels) {
+    namespace b = zentra::benchmark;
+    constexpr int kSize = 12;
+    constexpr unsigned char kCubeA = 4;     // 2 + render::SceneObject::kCubeA
+    constexpr unsigned char kOutline = 8;   // 2 + render::SceneObject::kOutline
+    std::vector<unsigned char> labels(kSize * kSize, 0);
+    wxImage reference = Plain(kSize, kSize, 200, 200, 230);
+    const auto put = [](wxImage& image, int x, int y, int r, int g, int bl) {
+        image.SetRGB(x, y, static_cast<unsigned char>(r), static_cast<unsigned char>(g), static_cast<unsigned char>(bl));
+    };
+    for (int y = 2; y < 8; ++y) {
+        for (int x = 2; x < 8; ++x) {  // the square: x 2..7, y 2..7
+            labels[y * kSize + x] = kCubeA;
+            put(reference, x, y, 0, 60, 40);
+        }
+        labels[y * kSize + 10] = kOutline;  // the line: x 10, y 2..7
+        put(reference, 10, y, 128, 128, 128);
+    }
+    const struct {
+        const char* name;
+        std::function<void(wxImage&)> change;
+        double cube, outline;  // their match percentages
+    } cases[] = {
+        {"the same picture", [](wxImage&) {}, 100.0, 100.0},
+        {"the line one pixel to the left",
+         [&](wxImage& t) {
+             for (int y = 2; y < 8; ++y) {
+                 put(t, 10, y, 200, 200, 230);
+                 put(t, 9, y, 128, 128, 128);
+             }
+         },
+         100.0, 100.0},
+        {"the line missing",
+         [&](wxImage& t) {
+             for (int y = 2; y < 8; ++y) put(t, 10, y, 200, 200, 230);
+         },
+         100.0, 0.0},
+        {"the square one pixel narrower", [&](wxImage& t) {
+             for (int y = 2; y < 8; ++y) put(t, 7, y, 200, 200, 230);
+         },
+         100.0, 100.0},
+        {"the square's inside another colour", [&](wxImage& t) {
+             for (int y = 3; y < 7; ++y) {
+                 for (int x = 3; x < 7; ++x) put(t, x, y, 250, 0, 0);
+             }
+         },
+         100.0 * 20 / 36, 100.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxImage tested = reference.Copy();
+        c.change(tested);
+        const std::vector<b::ObjectMatch> objects = b::CompareObjects(tested, reference, labels);
+        ASSERT_EQ(objects.size(), static_cast<std::size_t>(b::kPictureObjectCount));
+        EXPECT_STREQ(objects[kCubeA].name, "cube A");
+        EXPECT_STREQ(objects[kOutline].name, "outline cube");
+        EXPECT_EQ(objects[kCubeA].pixels, 36);
+        EXPECT_EQ(objects[kOutline].pixels, 6);
+        EXPECT_NEAR(objects[kCubeA].MatchPercent(), c.cube, 0.01);
+        EXPECT_NEAR(objects[kOutline].MatchPercent(), c.outline, 0.01);
+        EXPECT_EQ(objects[0].pixels, kSize * kSize - 42);
+        // The line's six pixels are too few to judge on their own; the square is judged.
+        EXPECT_FALSE(objects[kOutline].Judged());
+        EXPECT_EQ(objects[kCubeA].Ok(), c.cube >= objects[kCubeA].thresholdPercent);
     }
 }
 
