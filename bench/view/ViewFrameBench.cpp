@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
     }
     int status = 1;
     {
-        zentra::view::ViewEnvironment environment = zentra::view::ViewEnvironment::System();
+        zentra::view::ViewEnvironment environment;
         environment.pixelFormatIndex = [] { return -1; };
         environment.drawBufferSetting = [] { return -1; };
         CModel model;

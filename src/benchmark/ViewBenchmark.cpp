@@ -129,7 +129,7 @@ PictureSurfaces ViewWindowSurface::PictureCheckSurfaces() {
 }
 
 int RunViewBenchmark(const BenchOptions& options) {
-    ViewEnvironment environment = ViewEnvironment::System();
+    ViewEnvironment environment;
     // No message boxes in this mode: a warning of the view goes to standard error.
     environment.showWarning = [](const char* text) { std::fprintf(stderr, "%s\n", text); };
 

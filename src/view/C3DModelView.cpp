@@ -30,18 +30,23 @@ namespace nav = zentra::navigation;
 
 namespace zentra::view {
 
-ViewEnvironment ViewEnvironment::System() {
-    ViewEnvironment environment;
-    environment.compositionEnabled = [] { return check::IsCompositionEnabled(); };
-    environment.pixelFormatIndex = [] { return CZentraChekerUtility::GetPixelFormatIndex(); };
-    environment.drawBufferSetting = [] { return CZentraChekerUtility::GetDrawBuffer(); };
-    environment.showWarning = [](const char* text) {
-        wxMessageDialog dialog(nullptr, wxString::FromUTF8(text), wxString::FromUTF8("ZentraChecker"),
-                               wxOK | wxICON_WARNING | wxSTAY_ON_TOP);
-        // Showing the box presents it in front; it has no window to raise before that.
-        dialog.ShowModal();
-    };
-    return environment;
+int ViewEnvironment::SystemCompositionEnabled() {
+    return check::IsCompositionEnabled();
+}
+
+int ViewEnvironment::StoredPixelFormatIndex() {
+    return CZentraChekerUtility::GetPixelFormatIndex();
+}
+
+int ViewEnvironment::StoredDrawBufferSetting() {
+    return CZentraChekerUtility::GetDrawBuffer();
+}
+
+void ViewEnvironment::ShowWarningBox(const char* utf8Text) {
+    wxMessageDialog dialog(nullptr, wxString::FromUTF8(utf8Text), wxString::FromUTF8("ZentraChecker"),
+                           wxOK | wxICON_WARNING | wxSTAY_ON_TOP);
+    // Showing the box presents it in front; it has no window to raise before that.
+    dialog.ShowModal();
 }
 
 namespace {
@@ -93,30 +98,10 @@ wxBEGIN_EVENT_TABLE(C3DModelView, wxWindow)
     EVT_MENU(view::kCmdAppAbout, C3DModelView::OnAppAbout)
 wxEND_EVENT_TABLE()
 
-C3DModelView::C3DModelView() : C3DModelView(ViewEnvironment::System()) {}
+C3DModelView::C3DModelView() : C3DModelView(ViewEnvironment()) {}
 
 C3DModelView::C3DModelView(const ViewEnvironment& environment)
-    : m_env(environment), m_timer(this, view::kTimerAnimate) {
-    const ViewEnvironment system = ViewEnvironment::System();
-    if (!m_env.clock) {
-        m_env.clock = system.clock;
-    }
-    if (!m_env.systemVersion) {
-        m_env.systemVersion = system.systemVersion;
-    }
-    if (!m_env.compositionEnabled) {
-        m_env.compositionEnabled = system.compositionEnabled;
-    }
-    if (!m_env.pixelFormatIndex) {
-        m_env.pixelFormatIndex = system.pixelFormatIndex;
-    }
-    if (!m_env.drawBufferSetting) {
-        m_env.drawBufferSetting = system.drawBufferSetting;
-    }
-    if (!m_env.showWarning) {
-        m_env.showWarning = system.showWarning;
-    }
-}
+    : m_env(environment), m_timer(this, view::kTimerAnimate) {}
 
 bool C3DModelView::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size) {
     // OpenGL draws the whole client area itself.

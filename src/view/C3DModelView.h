@@ -44,23 +44,26 @@ inline constexpr int kCmdAppExit = 57665;
 // The view's animation and drawing-test timer.
 inline constexpr int kTimerAnimate = 111;
 
-// Facts of the system the view reads, and the one message it may show. The defaults read the real
-// system; tests replace single entries.
+// Facts of the system the view reads, and the one message it may show. Every entry starts out
+// reading the real system; tests replace single entries. Every entry must stay callable.
 struct ViewEnvironment {
+    // The real system's answers: composition from the X server, the settings store, a message box.
+    static int SystemCompositionEnabled();
+    static int StoredPixelFormatIndex();
+    static int StoredDrawBufferSetting();
+    static void ShowWarningBox(const char* utf8Text);
+
     platform::MillisecondClock clock = platform::MonotonicMilliseconds;
     // Low 16 bits of a Windows version word (major in the low byte). Windows-only conditions of the
     // view test it for 6.0; Linux has no such version and answers 0.
     std::function<unsigned()> systemVersion = [] { return 0u; };
     // Non-zero while a compositing manager runs.
-    std::function<int()> compositionEnabled;
+    std::function<int()> compositionEnabled = SystemCompositionEnabled;
     // The stored pixel-format choice and the "SetDrawBuffer" setting (-1 when absent).
-    std::function<int()> pixelFormatIndex;
-    std::function<int()> drawBufferSetting;
-    // Shows the warning about a failed initial OpenGL state (a message box by default).
-    std::function<void(const char* utf8Text)> showWarning;
-
-    // The real system: monotonic clock, version 0, composition from the X server, settings store.
-    static ViewEnvironment System();
+    std::function<int()> pixelFormatIndex = StoredPixelFormatIndex;
+    std::function<int()> drawBufferSetting = StoredDrawBufferSetting;
+    // Shows the warning about a failed initial OpenGL state.
+    std::function<void(const char* utf8Text)> showWarning = ShowWarningBox;
 };
 
 // The read-back of the front buffer made when the frame is copied into the window: 32 bits per

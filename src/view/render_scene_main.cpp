@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     int status = 1;
     {
         // The automatic pixel-format choice and draw buffer, whatever the user's settings say.
-        C3DModelView::ViewEnvironment environment = zentra::view::ViewEnvironment::System();
+        C3DModelView::ViewEnvironment environment;
         environment.pixelFormatIndex = [] { return -1; };
         environment.drawBufferSetting = [] { return -1; };
         CModel model;

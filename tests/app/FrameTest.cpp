@@ -63,7 +63,7 @@ public:
 
 private:
     static view::ViewEnvironment SlowEnvironment() {
-        view::ViewEnvironment environment = view::ViewEnvironment::System();
+        view::ViewEnvironment environment;
         const std::uint32_t start = environment.clock();
         environment.clock = [real = environment.clock, start] { return start + (real() - start) / 4; };
         return environment;

@@ -54,6 +54,27 @@ bool Cyanish(const Rgb& c) {
 
 }  // namespace
 
+TEST(ViewEnvironmentTest, EveryEntryStartsWithTheRealSystemsAnswer) {
+    const v::ViewEnvironment environment;
+    const auto* clock = environment.clock.target<std::uint32_t (*)()>();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(*clock, &zentra::platform::MonotonicMilliseconds);
+    ASSERT_TRUE(environment.systemVersion);
+    EXPECT_EQ(environment.systemVersion(), 0u);
+    const auto* composition = environment.compositionEnabled.target<int (*)()>();
+    ASSERT_NE(composition, nullptr);
+    EXPECT_EQ(*composition, &v::ViewEnvironment::SystemCompositionEnabled);
+    const auto* pixelFormat = environment.pixelFormatIndex.target<int (*)()>();
+    ASSERT_NE(pixelFormat, nullptr);
+    EXPECT_EQ(*pixelFormat, &v::ViewEnvironment::StoredPixelFormatIndex);
+    const auto* drawBuffer = environment.drawBufferSetting.target<int (*)()>();
+    ASSERT_NE(drawBuffer, nullptr);
+    EXPECT_EQ(*drawBuffer, &v::ViewEnvironment::StoredDrawBufferSetting);
+    const auto* warning = environment.showWarning.target<void (*)(const char*)>();
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(*warning, &v::ViewEnvironment::ShowWarningBox);
+}
+
 TEST_F(C3DModelViewTest, ConstructorDefaults) {
     C3DModelView view;
     EXPECT_EQ(view.m_nPixelFormat, -1);

@@ -61,7 +61,7 @@ test::ChildResult RunWithView(std::vector<std::vector<Step>> scripts, const std:
             Host host;
             host.frame = new wxFrame(nullptr, wxID_ANY, "drawing test host");
             host.frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { Record("exit posted"); }, view::kCmdAppExit);
-            view::ViewEnvironment environment = view::ViewEnvironment::System();
+            view::ViewEnvironment environment;
             environment.clock = [&host] { return host.now; };
             environment.pixelFormatIndex = [] { return -1; };
             environment.drawBufferSetting = [] { return -1; };

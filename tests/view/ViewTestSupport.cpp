@@ -78,7 +78,7 @@ void ViewTest::TearDown() {
 }
 
 view::ViewEnvironment ViewTest::TestEnvironment() {
-    view::ViewEnvironment environment = view::ViewEnvironment::System();
+    view::ViewEnvironment environment;
     environment.systemVersion = [] { return 0u; };
     environment.compositionEnabled = [] { return 0; };
     environment.pixelFormatIndex = [] { return -1; };
