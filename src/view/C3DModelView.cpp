@@ -149,6 +149,7 @@ void C3DModelView::CreateGLContext() {
         return;
     }
     BindNavigationInput(m_pDC->Canvas());
+    m_pDC->Canvas()->Bind(wxEVT_SIZE, &C3DModelView::OnSurfaceSize, this);
     SetupPalette();
     m_hGLRC = m_pDC->Target()->Context();
     MakeCurrent(true);
@@ -477,6 +478,11 @@ void C3DModelView::OnSize(wxSizeEvent& event) {
     glViewport(0, 0, cx, cy);
     ApplyProjection();
     UpdateViewTransform();
+}
+
+void C3DModelView::OnSurfaceSize(wxSizeEvent& event) {
+    event.Skip();
+    SurfaceResized();
 }
 
 void C3DModelView::SurfaceResized() {

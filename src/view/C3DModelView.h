@@ -76,7 +76,6 @@ struct FrontBufferImage {
 };
 
 class CViewSurface;
-class CViewCanvas;
 
 }  // namespace zentra::view
 
@@ -309,8 +308,6 @@ protected:
     const ViewEnvironment& Environment() const { return m_env; }
 
 private:
-    friend class zentra::view::CViewSurface;
-
     void CreateContextAndLists();
     bool OurContextIsCurrent() const;
     // Runs a piece of drawing or set-up under the driver guard; false when it did not complete
@@ -322,9 +319,9 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
-    friend class zentra::view::CViewCanvas;
     // The canvas's window now has its new size on the X server: the viewport is set again so that
     // the driver takes the new size of the window for its buffers.
+    void OnSurfaceSize(wxSizeEvent& event);
     void SurfaceResized();
     // Binds the navigation input on the view and on its GL canvas (which receives the touch
     // gestures and holds the mouse capture during drags).

@@ -496,6 +496,24 @@ TEST_F(C3DModelViewTest, SizeChangesKeepTheClientSizeViewportAndProjection) {
     EXPECT_TRUE(NearColour(At(picture, 496, 499), Rgb{152, 152, 230}, 2));
 }
 
+TEST_F(C3DModelViewTest, SizeEventOfTheCanvasSetsTheViewportAgain) {
+    Open(TestEnvironment());
+    wxWindow* canvas = m_view->GetGLWindow();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(m_view->MakeCurrent(true));
+    glViewport(0, 0, 1, 1);
+    // The canvas's window has its size on the server: the driver is given it through the viewport.
+    wxSizeEvent event(wxSize(400, 300), canvas->GetId());
+    event.SetEventObject(canvas);
+    canvas->GetEventHandler()->ProcessEvent(event);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], 400);
+    EXPECT_EQ(viewport[3], 300);
+}
+
 TEST_F(C3DModelViewTest, FirstFrameIsTimedOnceAndZeroCountsAsOne) {
     struct Case {
         std::uint32_t step;
