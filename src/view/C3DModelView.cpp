@@ -135,6 +135,13 @@ wxWindow* C3DModelView::GetGLWindow() const {
     return m_pDC != nullptr ? m_pDC->Canvas() : nullptr;
 }
 
+const zentra::platform::GlxFormat* C3DModelView::CurrentFormat() const {
+    if (m_pDC == nullptr || m_pDC->Formats() == nullptr) {
+        return nullptr;
+    }
+    return m_pDC->Formats()->Format(m_nPixelFormat);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Rendering context
 
@@ -267,9 +274,8 @@ int C3DModelView::SetupGLState(const wxSize& clientSize) {
     return 1;
 }
 
-zentra::render::FrameState C3DModelView::CurrentFrameState() const {
-    zentra::render::FrameState state;
-    zentra::render::Appearance& look = state.appearance;
+zentra::render::Appearance C3DModelView::CurrentAppearance() const {
+    zentra::render::Appearance look;
     look.alpha = m_nAlpha;
     look.smoothShade = m_bSmoothShade;
     look.lineSmooth = m_bLineSmooth;
@@ -278,6 +284,23 @@ zentra::render::FrameState C3DModelView::CurrentFrameState() const {
     look.backBottom = m_crBackBottom;
     look.displayMode = m_nDisplayMode;
     look.drawFlags = m_dwDrawFlags;
+    return look;
+}
+
+void C3DModelView::SetAppearance(const zentra::render::Appearance& look) {
+    m_nAlpha = look.alpha;
+    m_bSmoothShade = look.smoothShade;
+    m_bLineSmooth = look.lineSmooth;
+    m_bNoDepthWrite = look.noDepthWrite;
+    m_crBackTop = look.backTop;
+    m_crBackBottom = look.backBottom;
+    m_nDisplayMode = look.displayMode;
+    m_dwDrawFlags = look.drawFlags;
+}
+
+zentra::render::FrameState C3DModelView::CurrentFrameState() const {
+    zentra::render::FrameState state;
+    state.appearance = CurrentAppearance();
     zentra::render::Camera& camera = state.camera;
     std::copy(std::begin(m_dCenter), std::end(m_dCenter), camera.center);
     std::copy(std::begin(m_dModelView), std::end(m_dModelView), camera.modelView);
@@ -631,26 +654,26 @@ int C3DModelView::DrawAxisTriad() {
 // ---------------------------------------------------------------------------------------------
 // Scene lists and masks
 
-void C3DModelView::BuildTestSceneLists() {
-    if (m_nListBase == 0) {
-        return;
-    }
+zentra::render::SceneMasks C3DModelView::Masks() const {
     zentra::render::SceneMasks masks;
     masks.showVertex = m_bShowVertex;
     masks.showLine = m_bShowLine;
     masks.showFace = m_bShowFace;
-    zentra::render::CompileTestScene(m_nListBase, masks, m_nAngle);
+    return masks;
+}
+
+void C3DModelView::BuildTestSceneLists() {
+    if (m_nListBase == 0) {
+        return;
+    }
+    zentra::render::CompileTestScene(m_nListBase, Masks(), m_nAngle);
 }
 
 void C3DModelView::BuildModelLists(int kind, const int*) {
     if (kind <= 0 || m_pModel == nullptr || m_nListBase == 0) {
         return;
     }
-    zentra::render::SceneMasks masks;
-    masks.showVertex = m_bShowVertex;
-    masks.showLine = m_bShowLine;
-    masks.showFace = m_bShowFace;
-    zentra::render::CompileModel(m_nListBase, *m_pModel, masks);
+    zentra::render::CompileModel(m_nListBase, *m_pModel, Masks());
 }
 
 int C3DModelView::SetRebuildLists(int value) {
@@ -738,6 +761,17 @@ void C3DModelView::ApplyProjection() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(box.left, box.right, box.bottom, box.top, box.nearVal, box.farVal);
+}
+
+void C3DModelView::SetZoomFactor(double zoom) {
+    m_dZoomFactor = zoom;
+    // The projection is the view's context's: make sure that is the one changed.
+    MakeCurrent(true);
+    ApplyProjection();
+    UpdateViewTransform();
+    if (wxWindow* surface = GetGLWindow()) {
+        surface->Refresh(false);
+    }
 }
 
 void C3DModelView::RotateView(double ay, double ax, double az) {

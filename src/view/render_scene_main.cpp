@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         view->Create(frame, wxID_ANY, wxPoint(0, 0), wxSize(width, height));
         view->SetDocumentModel(&model);
         view->SetAnimate(0);
-        view->m_bDrawTest = 0;
+        view->SetDrawingTest(false);
         view->StopAnimationTimer();
         frame->Show();
         view->OnInitialUpdate();
