@@ -372,7 +372,6 @@ private:
     zentra::view::FrontBufferImage m_frontCopy;
     int m_nFrontCopies = 0;
 
-public:
     // ---- Rendering context state ----
     // Size of the GL surface in physical pixels.
     int m_nClientWidth = 0;
@@ -436,6 +435,5 @@ public:
     int m_bDrawTest = 1;
     int m_nFrameTime = -1;
 
-private:
     wxDECLARE_EVENT_TABLE();
 };
