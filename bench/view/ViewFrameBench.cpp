@@ -139,7 +139,7 @@ void BM_ViewFrame(benchmark::State& state) {
     // The paint context of the window, made once: the toolkit's paint handling is not the view's.
     wxClientDC dc(g_view->GetGLWindow());
     for (auto _ : state) {
-        g_view->m_nAngle += 2;
+        g_view->SetAngle(g_view->Angle() + 2);
         g_view->SetRebuildLists(1);
         g_view->OnDraw(&dc);
     }
@@ -168,7 +168,7 @@ double InterleavedRatio() {
         wxClientDC dc(g_view->GetGLWindow());
         const auto v0 = Clock::now();
         for (int i = 0; i < kFrames; ++i) {
-            g_view->m_nAngle += 2;
+            g_view->SetAngle(g_view->Angle() + 2);
             g_view->SetRebuildLists(1);
             g_view->OnDraw(&dc);
         }
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
     }
     int status = 1;
     {
-        zentra::view::ViewEnvironment environment = zentra::view::ViewEnvironment::System();
+        zentra::view::ViewEnvironment environment;
         environment.pixelFormatIndex = [] { return -1; };
         environment.drawBufferSetting = [] { return -1; };
         CModel model;
@@ -232,19 +232,19 @@ int main(int argc, char** argv) {
         g_view->Create(frame, wxID_ANY, wxPoint(0, 0), wxSize(kWidth, kHeight));
         g_view->SetDocumentModel(&model);
         g_view->SetAnimate(0);
-        g_view->m_bDrawTest = 0;
+        g_view->SetDrawingTest(false);
         g_view->StopAnimationTimer();
         g_view->OnInitialUpdate();
         frame->Show();
         const bool shown = zentra::view::WaitUntilViewable(*g_view);
         zentra::view::DrawFrameNow(*g_view);
         auto formats = zentra::platform::GlxPixelFormats::Attach(wxGetX11Display(), DefaultScreen(wxGetX11Display()));
-        const zentra::platform::GlxFormat* format = formats ? formats->Format(g_view->m_nPixelFormat) : nullptr;
+        const zentra::platform::GlxFormat* format = formats ? formats->Format(g_view->PixelFormat()) : nullptr;
         if (!shown || format == nullptr || !g_plain.Open(format->fbconfigId)) {
             std::fprintf(stderr, "view_bench: cannot set up the view and the plain program\n");
         } else {
             // The same frame from both, compared: the plain program draws what the view draws.
-            g_view->m_nAngle = 40;
+            g_view->SetAngle(40);
             g_view->SetRebuildLists(1);
             zentra::view::DrawFrameNow(*g_view);
             const wxImage viewPicture = zentra::view::ReadWindowPicture(*g_view);

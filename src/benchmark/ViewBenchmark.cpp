@@ -4,10 +4,9 @@
 #include "benchmark/GlxPbufferSurface.h"
 #include "platform/DebugOutput.h"
 #include "platform/DriverCallGuard.h"
+#include "platform/GlxPixelFormats.h"
 #include "render/CModel.h"
-#include "view/DrawingTestRules.h"
 #include "view/ViewSnapshot.h"
-#include "view/ViewSurface.h"
 
 #include <wx/app.h>
 #include <wx/debug.h>
@@ -15,7 +14,6 @@
 #include <wx/utils.h>
 
 #include <GL/gl.h>
-#include <GL/glx.h>
 
 #include <cstdio>
 #include <cstring>
@@ -65,7 +63,7 @@ BenchWindow::BenchWindow(const ViewEnvironment& environment, int width, int heig
     // The timer is not used: frames follow each other as fast as the driver draws them. The swap
     // does not wait for the display's refresh.
     m_view->StopAnimationTimer();
-    m_view->m_bDrawTest = 0;
+    m_view->SetDrawingTest(false);
     m_view->OnInitialUpdate();
 }
 
@@ -81,7 +79,7 @@ bool BenchWindow::Show() {
 }
 
 void BenchWindow::DrawFrameAt(std::uint32_t elapsedMs) {
-    m_view->m_nAngle = view::AnimationAngle(m_view->m_nAngleBase, elapsedMs, m_view->m_nTimerInterval);
+    m_view->SetAngleForElapsed(elapsedMs);
     m_view->SetRebuildLists(1);
     view::DrawFrameNow(*m_view);
 }
@@ -103,7 +101,7 @@ bool ViewWindowSurface::DrawFrameAt(std::uint32_t elapsedMs) {
 }
 
 int ViewWindowSurface::FirstFrameMs() const {
-    return m_window.View().m_nFrameTime;
+    return m_window.View().FrameTime();
 }
 
 void ViewWindowSurface::BetweenFrames() {
@@ -119,17 +117,14 @@ bool ViewWindowSurface::FinishFrames(wxImage*) {
 PictureSurfaces ViewWindowSurface::PictureCheckSurfaces() {
     // Off screen on the view's connection, unless the view draws through the software
     // rasterizer's connection of the pixel-format list.
-    C3DModelView& view = m_window.View();
-    const platform::GlxFormat* format = view.m_pDC != nullptr && view.m_pDC->Formats() != nullptr
-                                            ? view.m_pDC->Formats()->Format(view.m_nPixelFormat)
-                                            : nullptr;
+    const platform::GlxFormat* format = m_window.View().CurrentFormat();
     Display* display = wxGetX11Display();
     return GlxPictureSurfaces(format != nullptr && format->fromSoftwareConnection ? nullptr : display,
                               DisplayString(display));
 }
 
 int RunViewBenchmark(const BenchOptions& options) {
-    ViewEnvironment environment = ViewEnvironment::System();
+    ViewEnvironment environment;
     // No message boxes in this mode: a warning of the view goes to standard error.
     environment.showWarning = [](const char* text) { std::fprintf(stderr, "%s\n", text); };
 
@@ -140,14 +135,13 @@ int RunViewBenchmark(const BenchOptions& options) {
         return 1;
     }
     C3DModelView* v = &window.View();
-    if (v->m_hGLRC == nullptr && !platform::DriverFaulted()) {
+    if (!v->HasContext() && !platform::DriverFaulted()) {
         // Before the window is shown: nothing is drawn without a context.
         std::fprintf(stderr, "the view got no OpenGL context (%s); no figures\n",
                      g_assertFailed ? "the display offers no usable visual" : "the graphics driver gave none");
         return 1;
     }
-    if (v->m_hGLRC != nullptr && !platform::DriverFaulted() &&
-        (!v->m_pDC->Target()->MakeCurrent() || glXGetCurrentContext() != v->m_hGLRC)) {
+    if (v->HasContext() && !platform::DriverFaulted() && (!v->MakeCurrent(true) || !v->OurContextIsCurrent())) {
         // Frames would swap buffers of a window without a current context, which the X server
         // answers with an error that ends the program with the toolkit's own text.
         std::fprintf(stderr, "the graphics driver did not make the view's OpenGL context current; no figures\n");

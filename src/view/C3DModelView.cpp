@@ -30,18 +30,23 @@ namespace nav = zentra::navigation;
 
 namespace zentra::view {
 
-ViewEnvironment ViewEnvironment::System() {
-    ViewEnvironment environment;
-    environment.compositionEnabled = [] { return check::IsCompositionEnabled(); };
-    environment.pixelFormatIndex = [] { return CZentraChekerUtility::GetPixelFormatIndex(); };
-    environment.drawBufferSetting = [] { return CZentraChekerUtility::GetDrawBuffer(); };
-    environment.showWarning = [](const char* text) {
-        wxMessageDialog dialog(nullptr, wxString::FromUTF8(text), wxString::FromUTF8("ZentraChecker"),
-                               wxOK | wxICON_WARNING | wxSTAY_ON_TOP);
-        // Showing the box presents it in front; it has no window to raise before that.
-        dialog.ShowModal();
-    };
-    return environment;
+int ViewEnvironment::SystemCompositionEnabled() {
+    return check::IsCompositionEnabled();
+}
+
+int ViewEnvironment::StoredPixelFormatIndex() {
+    return CZentraChekerUtility::GetPixelFormatIndex();
+}
+
+int ViewEnvironment::StoredDrawBufferSetting() {
+    return CZentraChekerUtility::GetDrawBuffer();
+}
+
+void ViewEnvironment::ShowWarningBox(const char* utf8Text) {
+    wxMessageDialog dialog(nullptr, wxString::FromUTF8(utf8Text), wxString::FromUTF8("ZentraChecker"),
+                           wxOK | wxICON_WARNING | wxSTAY_ON_TOP);
+    // Showing the box presents it in front; it has no window to raise before that.
+    dialog.ShowModal();
 }
 
 namespace {
@@ -93,30 +98,10 @@ wxBEGIN_EVENT_TABLE(C3DModelView, wxWindow)
     EVT_MENU(view::kCmdAppAbout, C3DModelView::OnAppAbout)
 wxEND_EVENT_TABLE()
 
-C3DModelView::C3DModelView() : C3DModelView(ViewEnvironment::System()) {}
+C3DModelView::C3DModelView() : C3DModelView(ViewEnvironment()) {}
 
 C3DModelView::C3DModelView(const ViewEnvironment& environment)
-    : m_env(environment), m_timer(this, view::kTimerAnimate) {
-    const ViewEnvironment system = ViewEnvironment::System();
-    if (!m_env.clock) {
-        m_env.clock = system.clock;
-    }
-    if (!m_env.systemVersion) {
-        m_env.systemVersion = system.systemVersion;
-    }
-    if (!m_env.compositionEnabled) {
-        m_env.compositionEnabled = system.compositionEnabled;
-    }
-    if (!m_env.pixelFormatIndex) {
-        m_env.pixelFormatIndex = system.pixelFormatIndex;
-    }
-    if (!m_env.drawBufferSetting) {
-        m_env.drawBufferSetting = system.drawBufferSetting;
-    }
-    if (!m_env.showWarning) {
-        m_env.showWarning = system.showWarning;
-    }
-}
+    : m_env(environment), m_timer(this, view::kTimerAnimate) {}
 
 bool C3DModelView::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size) {
     // OpenGL draws the whole client area itself.
@@ -150,6 +135,13 @@ wxWindow* C3DModelView::GetGLWindow() const {
     return m_pDC != nullptr ? m_pDC->Canvas() : nullptr;
 }
 
+const zentra::platform::GlxFormat* C3DModelView::CurrentFormat() const {
+    if (m_pDC == nullptr || m_pDC->Formats() == nullptr) {
+        return nullptr;
+    }
+    return m_pDC->Formats()->Format(m_nPixelFormat);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Rendering context
 
@@ -164,6 +156,7 @@ void C3DModelView::CreateGLContext() {
         return;
     }
     BindNavigationInput(m_pDC->Canvas());
+    m_pDC->Canvas()->Bind(wxEVT_SIZE, &C3DModelView::OnSurfaceSize, this);
     SetupPalette();
     m_hGLRC = m_pDC->Target()->Context();
     MakeCurrent(true);
@@ -281,9 +274,8 @@ int C3DModelView::SetupGLState(const wxSize& clientSize) {
     return 1;
 }
 
-zentra::render::FrameState C3DModelView::CurrentFrameState() const {
-    zentra::render::FrameState state;
-    zentra::render::Appearance& look = state.appearance;
+zentra::render::Appearance C3DModelView::CurrentAppearance() const {
+    zentra::render::Appearance look;
     look.alpha = m_nAlpha;
     look.smoothShade = m_bSmoothShade;
     look.lineSmooth = m_bLineSmooth;
@@ -292,6 +284,23 @@ zentra::render::FrameState C3DModelView::CurrentFrameState() const {
     look.backBottom = m_crBackBottom;
     look.displayMode = m_nDisplayMode;
     look.drawFlags = m_dwDrawFlags;
+    return look;
+}
+
+void C3DModelView::SetAppearance(const zentra::render::Appearance& look) {
+    m_nAlpha = look.alpha;
+    m_bSmoothShade = look.smoothShade;
+    m_bLineSmooth = look.lineSmooth;
+    m_bNoDepthWrite = look.noDepthWrite;
+    m_crBackTop = look.backTop;
+    m_crBackBottom = look.backBottom;
+    m_nDisplayMode = look.displayMode;
+    m_dwDrawFlags = look.drawFlags;
+}
+
+zentra::render::FrameState C3DModelView::CurrentFrameState() const {
+    zentra::render::FrameState state;
+    state.appearance = CurrentAppearance();
     zentra::render::Camera& camera = state.camera;
     std::copy(std::begin(m_dCenter), std::end(m_dCenter), camera.center);
     std::copy(std::begin(m_dModelView), std::end(m_dModelView), camera.modelView);
@@ -494,6 +503,11 @@ void C3DModelView::OnSize(wxSizeEvent& event) {
     UpdateViewTransform();
 }
 
+void C3DModelView::OnSurfaceSize(wxSizeEvent& event) {
+    event.Skip();
+    SurfaceResized();
+}
+
 void C3DModelView::SurfaceResized() {
     if (m_hGLRC == nullptr || m_nClientWidth <= 0 || m_nClientHeight <= 0 || !MakeCurrent(true)) {
         return;
@@ -640,26 +654,26 @@ int C3DModelView::DrawAxisTriad() {
 // ---------------------------------------------------------------------------------------------
 // Scene lists and masks
 
-void C3DModelView::BuildTestSceneLists() {
-    if (m_nListBase == 0) {
-        return;
-    }
+zentra::render::SceneMasks C3DModelView::Masks() const {
     zentra::render::SceneMasks masks;
     masks.showVertex = m_bShowVertex;
     masks.showLine = m_bShowLine;
     masks.showFace = m_bShowFace;
-    zentra::render::CompileTestScene(m_nListBase, masks, m_nAngle, GlPixelScale());
+    return masks;
+}
+
+void C3DModelView::BuildTestSceneLists() {
+    if (m_nListBase == 0) {
+        return;
+    }
+    zentra::render::CompileTestScene(m_nListBase, Masks(), m_nAngle, GlPixelScale());
 }
 
 void C3DModelView::BuildModelLists(int kind, const int*) {
     if (kind <= 0 || m_pModel == nullptr || m_nListBase == 0) {
         return;
     }
-    zentra::render::SceneMasks masks;
-    masks.showVertex = m_bShowVertex;
-    masks.showLine = m_bShowLine;
-    masks.showFace = m_bShowFace;
-    zentra::render::CompileModel(m_nListBase, *m_pModel, masks, GlPixelScale());
+    zentra::render::CompileModel(m_nListBase, *m_pModel, Masks(), GlPixelScale());
 }
 
 int C3DModelView::SetRebuildLists(int value) {
@@ -747,6 +761,17 @@ void C3DModelView::ApplyProjection() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(box.left, box.right, box.bottom, box.top, box.nearVal, box.farVal);
+}
+
+void C3DModelView::SetZoomFactor(double zoom) {
+    m_dZoomFactor = zoom;
+    // The projection is the view's context's: make sure that is the one changed.
+    MakeCurrent(true);
+    ApplyProjection();
+    UpdateViewTransform();
+    if (wxWindow* surface = GetGLWindow()) {
+        surface->Refresh(false);
+    }
 }
 
 void C3DModelView::RotateView(double ay, double ax, double az) {

@@ -56,6 +56,10 @@ int C3DModelView::StopAnimationTimer() {
     return 1;
 }
 
+void C3DModelView::SetAngleForElapsed(std::uint32_t elapsedMs) {
+    m_nAngle = view::AnimationAngle(m_nAngleBase, elapsedMs, m_nTimerInterval);
+}
+
 void C3DModelView::OnTimer(wxTimerEvent& event) {
     if (!TimerTick(event.GetId()) || m_bAnimate == 0) {
         event.Skip();
@@ -78,7 +82,7 @@ bool C3DModelView::TimerTick(int id) {
         }
     }
     if (m_bAnimate != 0) {
-        m_nAngle = view::AnimationAngle(m_nAngleBase, m_dwElapsed, m_nTimerInterval);
+        SetAngleForElapsed(m_dwElapsed);
         SetRebuildLists(1);
         RequestFrame(*this);
     }

@@ -16,7 +16,6 @@ namespace zentra::view {
 
 wxBEGIN_EVENT_TABLE(CViewCanvas, wxGLCanvas)
     EVT_PAINT(CViewCanvas::OnPaint)
-    EVT_SIZE(CViewCanvas::OnSize)
     EVT_ERASE_BACKGROUND(CViewCanvas::OnEraseBackground)
     EVT_MOUSE_EVENTS(CViewCanvas::ForwardMouse)
     EVT_KEY_DOWN(CViewCanvas::ForwardKey)
@@ -42,11 +41,6 @@ unsigned long CViewCanvas::RealizedXWindow() {
 void CViewCanvas::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     m_view->OnDraw(&dc);
-}
-
-void CViewCanvas::OnSize(wxSizeEvent& event) {
-    event.Skip();
-    m_view->SurfaceResized();
 }
 
 void CViewCanvas::OnEraseBackground(wxEraseEvent&) {

@@ -13,7 +13,7 @@ namespace zentra::view {
 
 // The child window that carries the view's GL surface. It is created with the X visual of one
 // pixel format and hands its paint, mouse and key events to the view, which is the window the rest
-// of the program knows. It fills the view.
+// of the program knows (its size events the view takes itself). It fills the view.
 class CViewCanvas : public wxGLCanvas {
 public:
     CViewCanvas(C3DModelView* view, const wxGLAttributes& attributes);
@@ -24,7 +24,6 @@ public:
 
 private:
     void OnPaint(wxPaintEvent& event);
-    void OnSize(wxSizeEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
     void ForwardMouse(wxMouseEvent& event);
     void ForwardKey(wxKeyEvent& event);

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     int status = 1;
     {
         // The automatic pixel-format choice and draw buffer, whatever the user's settings say.
-        C3DModelView::ViewEnvironment environment = zentra::view::ViewEnvironment::System();
+        C3DModelView::ViewEnvironment environment;
         environment.pixelFormatIndex = [] { return -1; };
         environment.drawBufferSetting = [] { return -1; };
         CModel model;
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         view->Create(frame, wxID_ANY, wxPoint(0, 0), wxSize(width, height));
         view->SetDocumentModel(&model);
         view->SetAnimate(0);
-        view->m_bDrawTest = 0;
+        view->SetDrawingTest(false);
         view->StopAnimationTimer();
         frame->Show();
         view->OnInitialUpdate();

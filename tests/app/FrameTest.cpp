@@ -63,7 +63,7 @@ public:
 
 private:
     static view::ViewEnvironment SlowEnvironment() {
-        view::ViewEnvironment environment = view::ViewEnvironment::System();
+        view::ViewEnvironment environment;
         const std::uint32_t start = environment.clock();
         environment.clock = [real = environment.clock, start] { return start + (real() - start) / 4; };
         return environment;
@@ -412,19 +412,19 @@ std::vector<Step> Join(std::vector<Step> a, const std::vector<Step>& b) {
 }
 
 std::string ViewState(const C3DModelView& view) {
-    return "scene=" + std::to_string(view.m_bTestScene) + " animate=" + std::to_string(view.m_bAnimate) +
-           " test=" + std::to_string(view.m_bDrawTest);
+    return std::string("scene=") + (view.TestSceneMode() ? "1" : "0") + " animate=" +
+           (view.AnimationEnabled() ? "1" : "0") + " test=" + (view.DrawingTestEnabled() ? "1" : "0");
 }
 
 // Whether the cubes turn: while the animation timer runs, the angle changes (waited for); without
 // the timer it stays.
 std::string Turning(C3DModelView& view) {
-    const unsigned before = view.m_nAngle;
+    const unsigned before = view.Angle();
     if (view.AnimationTimerRunning()) {
-        return PumpUntil([&] { return view.m_nAngle != before; }) ? "turning" : "still";
+        return PumpUntil([&] { return view.Angle() != before; }) ? "turning" : "still";
     }
     Pump(200);
-    return view.m_nAngle != before ? "turning" : "still";
+    return view.Angle() != before ? "turning" : "still";
 }
 
 // How much of the view the scene covers after the lists were compiled again.
@@ -637,7 +637,7 @@ TEST_F(FrameTest, ViewCommandsAreAnsweredByTheView) {
         const std::string before = w.Checked(res::ID_MASK_VERTEX);
         w.Command(res::ID_MASK_VERTEX);
         Record("vertex mask " + before + "->" + w.Checked(res::ID_MASK_VERTEX) + " " +
-               std::to_string(w.view->m_bShowVertex));
+               std::to_string(w.view->Masks().showVertex));
         w.Command(res::ID_APP_ABOUT);
         Record("after about");
     }, {{test::Do([](wxDialog* d) {
@@ -666,7 +666,7 @@ TEST_F(FrameTest, MenuPromptsInTheMessagePane) {
         // The drawing test writes nothing into the pane from now on; what it may already have
         // written ("経過秒数= …") is replaced by the idle prompt, so that the only change left to
         // wait for is the menu's.
-        w.view->m_bDrawTest = 0;
+        w.view->SetDrawingTest(false);
         wxStatusBar* status = w.frame->GetStatusBar();
         status->SetStatusText(wxString::FromUTF8("ﾚﾃﾞｨ"), 0);
         test::TopLevel t;

@@ -41,7 +41,7 @@ TEST_F(BenchWindowTest, ShowsTheFittedAnimatedSceneOfTheDrawingTestWindow) {
 
     // The drawing-test window's view at that angle; where the parts of the scene land.
     Open(TestEnvironment(), kWidth, kHeight);
-    m_view->m_nAngle = angle;
+    m_view->SetAngle(angle);
     m_view->SetRebuildLists(1);
     const wxImage expected = Draw();
     const wxPoint sphereA = PixelOf(C3DVector(zentra::render::kSphereAPosition[0], zentra::render::kSphereAPosition[1], zentra::render::kSphereAPosition[2]));
@@ -56,7 +56,7 @@ TEST_F(BenchWindowTest, ShowsTheFittedAnimatedSceneOfTheDrawingTestWindow) {
     ASSERT_TRUE(bench.Show());
     bench.DrawFrameAt(0);
     bench.DrawFrameAt(kElapsed);
-    EXPECT_EQ(bench.View().m_nAngle, angle);
+    EXPECT_EQ(bench.View().Angle(), angle);
     const wxImage shown = v::ReadWindowPicture(bench.View());
     ASSERT_TRUE(shown.IsOk());
     ASSERT_EQ(shown.GetWidth(), kWidth);

@@ -27,7 +27,8 @@ class C3DModelViewTest : public zentra::test::ViewTest {
 protected:
     // Colour of the default background gradient at client row y (top-left origin).
     Rgb GradientAt(int y) const {
-        const double t = (m_view->m_nClientHeight - y - 0.5) / m_view->m_nClientHeight;
+        const int height = m_view->GlClientSize().GetHeight();
+        const double t = (height - y - 0.5) / height;
         const auto mix = [t](int bottom, int top) { return static_cast<int>(std::lround(bottom + (top - bottom) * t)); };
         return Rgb{mix(152, 230), mix(152, 230), mix(230, 230)};
     }
@@ -54,27 +55,50 @@ bool Cyanish(const Rgb& c) {
 
 }  // namespace
 
+TEST(ViewEnvironmentTest, EveryEntryStartsWithTheRealSystemsAnswer) {
+    const v::ViewEnvironment environment;
+    const auto* clock = environment.clock.target<std::uint32_t (*)()>();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(*clock, &zentra::platform::MonotonicMilliseconds);
+    ASSERT_TRUE(environment.systemVersion);
+    EXPECT_EQ(environment.systemVersion(), 0u);
+    const auto* composition = environment.compositionEnabled.target<int (*)()>();
+    ASSERT_NE(composition, nullptr);
+    EXPECT_EQ(*composition, &v::ViewEnvironment::SystemCompositionEnabled);
+    const auto* pixelFormat = environment.pixelFormatIndex.target<int (*)()>();
+    ASSERT_NE(pixelFormat, nullptr);
+    EXPECT_EQ(*pixelFormat, &v::ViewEnvironment::StoredPixelFormatIndex);
+    const auto* drawBuffer = environment.drawBufferSetting.target<int (*)()>();
+    ASSERT_NE(drawBuffer, nullptr);
+    EXPECT_EQ(*drawBuffer, &v::ViewEnvironment::StoredDrawBufferSetting);
+    const auto* warning = environment.showWarning.target<void (*)(const char*)>();
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(*warning, &v::ViewEnvironment::ShowWarningBox);
+}
+
 TEST_F(C3DModelViewTest, ConstructorDefaults) {
     C3DModelView view;
-    EXPECT_EQ(view.m_nPixelFormat, -1);
-    EXPECT_EQ(view.m_hGLRC, nullptr);
-    EXPECT_EQ(view.m_nListBase, 0u);
-    EXPECT_EQ(view.m_bRebuildLists, 1);
-    EXPECT_EQ(view.m_bTestScene, 1);
-    EXPECT_EQ(view.m_nAlpha, 254u);
-    EXPECT_EQ(view.m_crBackTop, 0xE6E6E6u);
-    EXPECT_EQ(view.m_crBackBottom, 0xE69898u);
-    EXPECT_EQ(view.m_dwDrawFlags, 0xFF0003u);
-    EXPECT_EQ(view.m_nDisplayMode, 1);
-    EXPECT_EQ(view.m_dViewRadius, 1.0);
-    EXPECT_EQ(view.m_dZoomFactor, 1.0);
-    EXPECT_EQ(view.m_matWorldToWindow.m_nLinearType, MAT_LINEAR_ZERO);
-    EXPECT_EQ(view.m_vViewDir.m_dX, -0.577);
-    EXPECT_EQ(view.m_vScreenRight.m_dY, 0.707);
-    EXPECT_EQ(view.m_nTimerInterval, 50);
-    EXPECT_EQ(view.m_nFrameTime, -1);
-    EXPECT_EQ(view.m_bAnimate, 1);
-    EXPECT_EQ(view.m_bDrawTest, 1);
+    EXPECT_EQ(view.PixelFormat(), -1);
+    EXPECT_EQ(view.CurrentFormat(), nullptr);
+    EXPECT_FALSE(view.HasContext());
+    EXPECT_EQ(view.ListBase(), 0u);
+    EXPECT_TRUE(view.RebuildListsPending());
+    EXPECT_TRUE(view.TestSceneMode());
+    const zentra::render::Appearance look = view.CurrentAppearance();
+    EXPECT_EQ(look.alpha, 254u);
+    EXPECT_EQ(look.backTop, 0xE6E6E6u);
+    EXPECT_EQ(look.backBottom, 0xE69898u);
+    EXPECT_EQ(look.drawFlags, 0xFF0003u);
+    EXPECT_EQ(look.displayMode, 1);
+    EXPECT_EQ(view.ViewRadius(), 1.0);
+    EXPECT_EQ(view.ZoomFactor(), 1.0);
+    EXPECT_EQ(view.WorldToWindow().m_nLinearType, MAT_LINEAR_ZERO);
+    EXPECT_EQ(view.ViewDirection().m_dX, -0.577);
+    EXPECT_EQ(view.ScreenRight().m_dY, 0.707);
+    EXPECT_EQ(view.TimerInterval(), 50);
+    EXPECT_EQ(view.FrameTime(), -1);
+    EXPECT_TRUE(view.AnimationEnabled());
+    EXPECT_TRUE(view.DrawingTestEnabled());
 }
 
 TEST_F(C3DModelViewTest, ContextTakesTheAutomaticFormatAndClassifiesTheSoftwareRenderer) {
@@ -82,26 +106,29 @@ TEST_F(C3DModelViewTest, ContextTakesTheAutomaticFormatAndClassifiesTheSoftwareR
     testing::internal::CaptureStderr();
     Open(TestEnvironment());
     const std::string diagnostics = testing::internal::GetCapturedStderr();
-    ASSERT_NE(m_view->m_hGLRC, nullptr);
-    EXPECT_NE(m_view->m_nListBase, 0u);
+    ASSERT_TRUE(m_view->HasContext());
+    EXPECT_NE(m_view->ListBase(), 0u);
 
     auto formats = zentra::platform::GlxPixelFormats::Attach(wxGetX11Display(), DefaultScreen(wxGetX11Display()));
     ASSERT_NE(formats, nullptr);
     zentra::check::PixelFormatRequest request;
     request.storedIndex = -1;
     const zentra::check::PixelFormatChoice choice = zentra::check::ChoosePixelFormat(formats->Descriptors(), request);
-    EXPECT_EQ(m_view->m_nPixelFormat, choice.number);
-    EXPECT_EQ(m_view->m_pfd.dwFlags, choice.descriptor.dwFlags);
-    EXPECT_EQ(m_view->m_pfd.cDepthBits, choice.descriptor.cDepthBits);
+    EXPECT_EQ(m_view->PixelFormat(), choice.number);
+    EXPECT_EQ(m_view->FormatDescriptor().dwFlags, choice.descriptor.dwFlags);
+    EXPECT_EQ(m_view->FormatDescriptor().cDepthBits, choice.descriptor.cDepthBits);
+    // The benchmark's picture check looks the format up through the view.
+    ASSERT_NE(m_view->CurrentFormat(), nullptr);
+    EXPECT_EQ(m_view->CurrentFormat()->fbconfigId, formats->Format(choice.number)->fbconfigId);
 
     // llvmpipe is the system's software renderer: class 1, back-buffer drawing.
-    EXPECT_EQ(m_view->m_nOpenGL_ICD, v::ICD_GENERIC);
-    EXPECT_EQ(m_view->m_dwDrawBuffer, v::DRAWBUFFER_BACK);
+    EXPECT_EQ(m_view->RendererClass(), v::ICD_GENERIC);
+    EXPECT_EQ(m_view->DrawBufferMode(), v::DRAWBUFFER_BACK);
     EXPECT_NE(diagnostics.find("■C3DModelView::InitOpenGL■ GLレンダラー=[llvmpipe"), std::string::npos) << diagnostics;
     EXPECT_NE(diagnostics.find("]\r\n\tm_nOpenGL_ICD=1, m_dwDrawBuffer=0002\r\n"), std::string::npos) << diagnostics;
     EXPECT_TRUE(m_warnings.empty());
-    EXPECT_EQ(m_view->m_nViewport[2], 400);
-    EXPECT_EQ(m_view->m_nViewport[3], 300);
+    EXPECT_EQ(m_view->Viewport()[2], 400);
+    EXPECT_EQ(m_view->Viewport()[3], 300);
 
     // Buffer swaps do not wait for the display where GLX lets the view say so.
     ASSERT_TRUE(m_view->MakeCurrent(true));
@@ -122,14 +149,14 @@ TEST_F(C3DModelViewTest, ContextTakesTheAutomaticFormatAndClassifiesTheSoftwareR
 
 TEST_F(C3DModelViewTest, StoredInitialDirections) {
     Open(TestEnvironment());
-    const C3DVector viewDir = m_view->m_vViewDir;
-    const C3DVector right = m_view->m_vScreenRight;
+    const C3DVector viewDir = m_view->ViewDirection();
+    const C3DVector right = m_view->ScreenRight();
     // (null, null, 0) copies the current pair into the stored one and changes nothing else.
     m_view->SetInitialDirections(nullptr, nullptr, 0);
-    EXPECT_EQ(m_view->m_vInitViewDir.m_dX, viewDir.m_dX);
-    EXPECT_EQ(m_view->m_vInitScreenRight.m_dY, right.m_dY);
-    EXPECT_EQ(m_view->m_bInitDirValid, 0);
-    EXPECT_EQ(m_view->m_vViewDir.m_dZ, viewDir.m_dZ);
+    EXPECT_EQ(m_view->InitialViewDirection().m_dX, viewDir.m_dX);
+    EXPECT_EQ(m_view->InitialScreenRight().m_dY, right.m_dY);
+    EXPECT_FALSE(m_view->InitialDirectionsValid());
+    EXPECT_EQ(m_view->ViewDirection().m_dZ, viewDir.m_dZ);
 
     // A valid, perpendicular pair stays valid through the initial update; the orientation is the
     // default one all the same.
@@ -137,12 +164,12 @@ TEST_F(C3DModelViewTest, StoredInitialDirections) {
     const C3DVector east(1.0, 0.0, 0.0);
     m_view->SetInitialDirections(&up, &east, 1);
     m_view->OnInitialUpdate();
-    EXPECT_EQ(m_view->m_bInitDirValid, 1);
-    EXPECT_NEAR(m_view->m_vScreenRight.m_dX, 1.0 / std::sqrt(2.0), 1e-6);
+    EXPECT_TRUE(m_view->InitialDirectionsValid());
+    EXPECT_NEAR(m_view->ScreenRight().m_dX, 1.0 / std::sqrt(2.0), 1e-6);
     // A pair that is not perpendicular turns the switch off.
     m_view->SetInitialDirections(&up, &up, 1);
     m_view->OnInitialUpdate();
-    EXPECT_EQ(m_view->m_bInitDirValid, 0);
+    EXPECT_FALSE(m_view->InitialDirectionsValid());
 }
 
 TEST_F(C3DModelViewTest, DrawBufferAndSwapFollowTheModeAndTheFormat) {
@@ -179,10 +206,10 @@ TEST_F(C3DModelViewTest, DrawBufferAndSwapFollowTheModeAndTheFormat) {
         environment.pixelFormatIndex = [&c] { return c.storedFormat; };
         Open(environment);
         if (c.storedFormat > 0) {
-            EXPECT_EQ(m_view->m_nPixelFormat, c.storedFormat);
-            EXPECT_EQ(m_view->m_pfd.dwFlags & zentra::PFD_DOUBLEBUFFER, 0u);
+            EXPECT_EQ(m_view->PixelFormat(), c.storedFormat);
+            EXPECT_EQ(m_view->FormatDescriptor().dwFlags & zentra::PFD_DOUBLEBUFFER, 0u);
         }
-        EXPECT_EQ(m_view->m_dwDrawBuffer, c.mode);
+        EXPECT_EQ(m_view->DrawBufferMode(), c.mode);
         m_view->swaps = 0;
         const wxImage picture = Draw(3);
         EXPECT_EQ(m_view->swaps, 3 * c.swapsPerFrame);
@@ -206,8 +233,10 @@ TEST_F(C3DModelViewTest, BackgroundIsAVerticalGradientOrThePlainClearColour) {
     EXPECT_TRUE(NearColour(At(picture, x, 299), Rgb{152, 152, 230}, 2));
     EXPECT_TRUE(NearColour(At(picture, x, 0), Rgb{230, 230, 230}, 2));
 
-    m_view->m_crBackTop = 0x336699;  // red 0x99, green 0x66, blue 0x33
-    m_view->m_crBackBottom = 0x336699;
+    zentra::render::Appearance look = m_view->CurrentAppearance();
+    look.backTop = 0x336699;  // red 0x99, green 0x66, blue 0x33
+    look.backBottom = 0x336699;
+    m_view->SetAppearance(look);
     const wxImage plain = Draw();
     for (const int y : {0, 150, 299}) {
         EXPECT_TRUE(NearColour(At(plain, x, y), Rgb{0x99, 0x66, 0x33}, 0)) << "row " << y;
@@ -227,7 +256,7 @@ TEST_F(C3DModelViewTest, EachPartOfTheSceneShowsItsMaterialWhereItProjects) {
     EXPECT_TRUE(Greenish(sphereB)) << sphereB.r << "," << sphereB.g << "," << sphereB.b;
     EXPECT_TRUE(Cyanish(cubeA)) << cubeA.r << "," << cubeA.g << "," << cubeA.b;
     // The default view: z up the screen, x to the lower right, y to the upper right.
-    const C3DVector c(m_view->m_dCenter);
+    const C3DVector c(m_view->Center());
     const wxPoint o = PixelOf(c);
     const wxPoint px = PixelOf(c + C3DVector(10, 0, 0));
     const wxPoint py = PixelOf(c + C3DVector(0, 10, 0));
@@ -245,7 +274,9 @@ TEST_F(C3DModelViewTest, CubeBIsTranslucentWhileBlendingIsOn) {
     Open(TestEnvironment());
     const wxPoint centre = PixelOf(Position(zentra::render::kCubeBPosition));
     const Rgb translucent = At(Draw(), centre);
-    m_view->m_nAlpha = 255;
+    zentra::render::Appearance look = m_view->CurrentAppearance();
+    look.alpha = 255;
+    m_view->SetAppearance(look);
     const Rgb opaque = At(Draw(), centre);
     // Opaque: the lit dark red material alone. Translucent: the blue background shows through.
     EXPECT_GT(opaque.r, opaque.g + 20) << opaque.r << "," << opaque.g << "," << opaque.b;
@@ -257,7 +288,7 @@ TEST_F(C3DModelViewTest, CubeBIsTranslucentWhileBlendingIsOn) {
 TEST_F(C3DModelViewTest, AxisTriadSitsInTheLowerLeftCornerAndTurnsWithTheView) {
     Open(TestEnvironment());
     const wxImage picture = Draw();
-    const int h = m_view->m_nClientHeight;
+    const int h = m_view->GlClientSize().GetHeight();
     // Anchor (48, 48) from the lower-left corner: the ball where the axes start (dark, not the
     // light background).
     const Rgb anchor = At(picture, 48, h - 1 - 48);
@@ -274,12 +305,15 @@ TEST_F(C3DModelViewTest, AxisTriadSitsInTheLowerLeftCornerAndTurnsWithTheView) {
     EXPECT_GT(zAxis.b, zAxis.g + 60);
 
     // Without bit 0 of the draw flags the corner is plain background.
-    m_view->m_dwDrawFlags = 0xFF0002;
+    zentra::render::Appearance look = m_view->CurrentAppearance();
+    look.drawFlags = 0xFF0002;
+    m_view->SetAppearance(look);
     const wxImage without = Draw();
     EXPECT_TRUE(NearColour(At(without, 48, h - 1 - 48), GradientAt(h - 1 - 48), 2));
 
     // A quarter turn about the viewing axis turns the triad with the scene: z now points left.
-    m_view->m_dwDrawFlags = 0xFF0003;
+    look.drawFlags = 0xFF0003;
+    m_view->SetAppearance(look);
     m_view->RotateView(0.0, 0.0, 90.0);
     const wxImage turned = Draw();
     const Rgb zTurned = At(turned, 48 - 20, h - 1 - 48);
@@ -299,7 +333,7 @@ TEST_F(C3DModelViewTest, MaskCommandsToggleFacesPointsAndLines) {
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(m_view);
         ASSERT_TRUE(m_view->GetEventHandler()->ProcessEvent(event));
-        EXPECT_EQ(m_view->m_bRebuildLists, 1);
+        EXPECT_TRUE(m_view->RebuildListsPending());
     };
     const auto checked = [this](int id) {
         wxUpdateUIEvent event(id);
@@ -327,7 +361,7 @@ TEST_F(C3DModelViewTest, MaskCommandsToggleFacesPointsAndLines) {
     EXPECT_GT(greyNear(all, wireSphere, 20), 40);
 
     command(v::kCmdShowFace);
-    EXPECT_EQ(m_view->m_bShowFace, 0);
+    EXPECT_EQ(m_view->Masks().showFace, 0);
     EXPECT_FALSE(checked(v::kCmdShowFace));
     const wxImage noFaces = Draw();
     EXPECT_TRUE(NearColour(At(noFaces, sphereA), GradientAt(sphereA.y), 2));
@@ -346,7 +380,7 @@ TEST_F(C3DModelViewTest, MaskCommandsToggleFacesPointsAndLines) {
     EXPECT_EQ(greyNear(nothing, corner, 3), 0);
     EXPECT_TRUE(NearColour(At(nothing, corner), GradientAt(corner.y), 2));
     // The triad stays.
-    const int h = m_view->m_nClientHeight;
+    const int h = m_view->GlClientSize().GetHeight();
     EXPECT_LT(At(nothing, 48, h - 1 - 48).r, 30);
 
     command(v::kCmdShowFace);
@@ -356,29 +390,29 @@ TEST_F(C3DModelViewTest, MaskCommandsToggleFacesPointsAndLines) {
 
 TEST_F(C3DModelViewTest, InitialCameraIsTheFittedIsometricView) {
     Open(TestEnvironment());
-    EXPECT_DOUBLE_EQ(m_view->m_dCenter[0], 0.0);
-    EXPECT_DOUBLE_EQ(m_view->m_dCenter[1], 0.0);
-    EXPECT_DOUBLE_EQ(m_view->m_dCenter[2], 22.5);
-    EXPECT_DOUBLE_EQ(m_view->m_dViewRadius, std::sqrt(2425.0) / 2.0);
-    EXPECT_DOUBLE_EQ(m_view->m_dZoomFactor, 1.0);
+    EXPECT_DOUBLE_EQ(m_view->Center()[0], 0.0);
+    EXPECT_DOUBLE_EQ(m_view->Center()[1], 0.0);
+    EXPECT_DOUBLE_EQ(m_view->Center()[2], 22.5);
+    EXPECT_DOUBLE_EQ(m_view->ViewRadius(), std::sqrt(2425.0) / 2.0);
+    EXPECT_DOUBLE_EQ(m_view->ZoomFactor(), 1.0);
     const double s3 = 1.0 / std::sqrt(3.0);
     const double s2 = 1.0 / std::sqrt(2.0);
-    EXPECT_NEAR(m_view->m_vViewDir.m_dX, -s3, 1e-6);
-    EXPECT_NEAR(m_view->m_vViewDir.m_dY, s3, 1e-6);
-    EXPECT_NEAR(m_view->m_vViewDir.m_dZ, -s3, 1e-6);
-    EXPECT_NEAR(m_view->m_vScreenRight.m_dX, s2, 1e-6);
-    EXPECT_NEAR(m_view->m_vScreenRight.m_dY, s2, 1e-6);
-    EXPECT_NEAR(m_view->m_vScreenRight.m_dZ, 0.0, 1e-6);
-    EXPECT_NEAR(m_view->m_vViewDir.Dot(m_view->m_vScreenRight), 0.0, 1e-15);
+    EXPECT_NEAR(m_view->ViewDirection().m_dX, -s3, 1e-6);
+    EXPECT_NEAR(m_view->ViewDirection().m_dY, s3, 1e-6);
+    EXPECT_NEAR(m_view->ViewDirection().m_dZ, -s3, 1e-6);
+    EXPECT_NEAR(m_view->ScreenRight().m_dX, s2, 1e-6);
+    EXPECT_NEAR(m_view->ScreenRight().m_dY, s2, 1e-6);
+    EXPECT_NEAR(m_view->ScreenRight().m_dZ, 0.0, 1e-6);
+    EXPECT_NEAR(m_view->ViewDirection().Dot(m_view->ScreenRight()), 0.0, 1e-15);
 
     // A second fit changes nothing.
     double before[16];
-    std::copy(std::begin(m_view->m_dModelView), std::end(m_view->m_dModelView), before);
+    std::copy(std::begin(m_view->ModelView()), std::end(m_view->ModelView()), before);
     m_view->FitView();
-    EXPECT_DOUBLE_EQ(m_view->m_dCenter[2], 22.5);
-    EXPECT_DOUBLE_EQ(m_view->m_dViewRadius, std::sqrt(2425.0) / 2.0);
+    EXPECT_DOUBLE_EQ(m_view->Center()[2], 22.5);
+    EXPECT_DOUBLE_EQ(m_view->ViewRadius(), std::sqrt(2425.0) / 2.0);
     for (int i = 0; i < 16; ++i) {
-        EXPECT_DOUBLE_EQ(m_view->m_dModelView[i], before[i]) << i;
+        EXPECT_DOUBLE_EQ(m_view->ModelView()[i], before[i]) << i;
     }
 
     // A translation loaded by other code is dropped by the fit; the rotation stays.
@@ -387,11 +421,11 @@ TEST_F(C3DModelViewTest, InitialCameraIsTheFittedIsometricView) {
     glTranslated(3.0, -4.0, 5.0);
     m_view->FitView();
     for (int i = 0; i < 12; ++i) {
-        EXPECT_NEAR(m_view->m_dModelView[i], before[i], 1e-12) << i;
+        EXPECT_NEAR(m_view->ModelView()[i], before[i], 1e-12) << i;
     }
-    EXPECT_EQ(m_view->m_dModelView[12], 0.0);
-    EXPECT_EQ(m_view->m_dModelView[13], 0.0);
-    EXPECT_EQ(m_view->m_dModelView[14], 0.0);
+    EXPECT_EQ(m_view->ModelView()[12], 0.0);
+    EXPECT_EQ(m_view->ModelView()[13], 0.0);
+    EXPECT_EQ(m_view->ModelView()[14], 0.0);
     GLdouble inContext[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, inContext);
     EXPECT_EQ(inContext[12], 0.0);
@@ -403,7 +437,7 @@ TEST_F(C3DModelViewTest, InitialCameraIsTheFittedIsometricView) {
     EXPECT_NEAR(model.m_dY, 0.0, 1e-9);
     EXPECT_NEAR(model.m_dZ, 22.5, 1e-9);
     ASSERT_TRUE(m_view->ScreenToModel(wxPoint(0, 0), model));
-    const C3DVector ndc = m_view->m_matWorldToWindow.Transform(model);
+    const C3DVector ndc = m_view->WorldToWindow().Transform(model);
     EXPECT_NEAR(ndc.m_dX, -1.0, 1e-9);
     EXPECT_NEAR(ndc.m_dY, 1.0, 1e-9);
     EXPECT_NEAR(ndc.m_dZ, 0.0, 1e-9);
@@ -411,40 +445,40 @@ TEST_F(C3DModelViewTest, InitialCameraIsTheFittedIsometricView) {
 
 TEST_F(C3DModelViewTest, RotationsTurnAboutTheViewCentre) {
     Open(TestEnvironment());
-    const C3DVector centre(m_view->m_dCenter);
-    const C3DVector right = centre + m_view->m_vScreenRight * 10.0;
-    const C3DVector nearest = centre - m_view->m_vViewDir * 10.0;
-    const double scale = m_view->m_matWorldToWindow.Transform(right).m_dX;  // NDC x of 10 units
+    const C3DVector centre(m_view->Center());
+    const C3DVector right = centre + m_view->ScreenRight() * 10.0;
+    const C3DVector nearest = centre - m_view->ViewDirection() * 10.0;
+    const double scale = m_view->WorldToWindow().Transform(right).m_dX;  // NDC x of 10 units
     ASSERT_GT(scale, 0.0);
 
     // (0, 0, 90): a quarter turn counter-clockwise on the screen: right goes up.
     // OpenGL keeps the matrices in single precision.
     constexpr double kTolerance = 1e-6;
     m_view->RotateView(0.0, 0.0, 90.0);
-    C3DVector n = m_view->m_matWorldToWindow.Transform(right);
+    C3DVector n = m_view->WorldToWindow().Transform(right);
     EXPECT_NEAR(n.m_dX, 0.0, kTolerance);
     EXPECT_NEAR(n.m_dY, scale * 4.0 / 3.0, kTolerance);  // NDC units of a 400 x 300 client
     m_view->RotateView(0.0, 0.0, -90.0);
 
     // (90, 0, 0): what was nearest moves to the right of the centre, what was right to the back.
     m_view->RotateView(90.0, 0.0, 0.0);
-    n = m_view->m_matWorldToWindow.Transform(nearest);
+    n = m_view->WorldToWindow().Transform(nearest);
     EXPECT_NEAR(n.m_dX, scale, kTolerance);
     EXPECT_NEAR(n.m_dY, 0.0, kTolerance);
-    n = m_view->m_matWorldToWindow.Transform(right);
+    n = m_view->WorldToWindow().Transform(right);
     EXPECT_NEAR(n.m_dX, 0.0, kTolerance);
     EXPECT_NEAR(n.m_dY, 0.0, kTolerance);
     EXPECT_LT(n.m_dZ, 0.0);
     // The centre stays where it was.
-    n = m_view->m_matWorldToWindow.Transform(centre);
+    n = m_view->WorldToWindow().Transform(centre);
     EXPECT_NEAR(n.m_dX, 0.0, 1e-12);
     EXPECT_NEAR(n.m_dY, 0.0, 1e-12);
 
     // Moving the centre.
     m_view->MoveCenter(1.0, 2.0, 3.0);
-    EXPECT_DOUBLE_EQ(m_view->m_dCenter[0], -1.0);
-    EXPECT_DOUBLE_EQ(m_view->m_dCenter[1], -2.0);
-    EXPECT_DOUBLE_EQ(m_view->m_dCenter[2], 19.5);
+    EXPECT_DOUBLE_EQ(m_view->Center()[0], -1.0);
+    EXPECT_DOUBLE_EQ(m_view->Center()[1], -2.0);
+    EXPECT_DOUBLE_EQ(m_view->Center()[2], 19.5);
 }
 
 TEST_F(C3DModelViewTest, SizeChangesKeepTheClientSizeViewportAndProjection) {
@@ -453,19 +487,19 @@ TEST_F(C3DModelViewTest, SizeChangesKeepTheClientSizeViewportAndProjection) {
         int width, height;
         double ax, ay;
     } const cases[] = {{800, 600, 4.0 / 3.0, 1.0}, {600, 800, 1.0, 4.0 / 3.0}, {500, 500, 1.0, 1.0}};
-    const double r = m_view->m_dViewRadius;
+    const double r = m_view->ViewRadius();
     const double d = std::min(50.0 * r, 1000.0);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         Resize(c.width, c.height);
-        ASSERT_EQ(m_view->m_nClientWidth, c.width);
-        ASSERT_EQ(m_view->m_nClientHeight, c.height);
-        EXPECT_EQ(m_view->m_nViewport[2], c.width);
-        EXPECT_EQ(m_view->m_nViewport[3], c.height);
+        ASSERT_EQ(m_view->GlClientSize().GetWidth(), c.width);
+        ASSERT_EQ(m_view->GlClientSize().GetHeight(), c.height);
+        EXPECT_EQ(m_view->Viewport()[2], c.width);
+        EXPECT_EQ(m_view->Viewport()[3], c.height);
         // OpenGL keeps its matrices in single precision.
-        EXPECT_NEAR(m_view->m_dProjection[0] * c.ax * r, 1.0, 1e-6);
-        EXPECT_NEAR(m_view->m_dProjection[5] * c.ay * r, 1.0, 1e-6);
-        EXPECT_NEAR(m_view->m_dProjection[10] * d, 1.0, 1e-6);  // near +D, far -D
+        EXPECT_NEAR(m_view->Projection()[0] * c.ax * r, 1.0, 1e-6);
+        EXPECT_NEAR(m_view->Projection()[5] * c.ay * r, 1.0, 1e-6);
+        EXPECT_NEAR(m_view->Projection()[10] * d, 1.0, 1e-6);  // near +D, far -D
         EXPECT_EQ(m_view->GetGLWindow()->GetClientSize(), wxSize(c.width, c.height));
     }
     // The frame drawn at the new size fills it.
@@ -473,6 +507,24 @@ TEST_F(C3DModelViewTest, SizeChangesKeepTheClientSizeViewportAndProjection) {
     ASSERT_TRUE(picture.IsOk());
     EXPECT_EQ(picture.GetWidth(), 500);
     EXPECT_TRUE(NearColour(At(picture, 496, 499), Rgb{152, 152, 230}, 2));
+}
+
+TEST_F(C3DModelViewTest, SizeEventOfTheCanvasSetsTheViewportAgain) {
+    Open(TestEnvironment());
+    wxWindow* canvas = m_view->GetGLWindow();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(m_view->MakeCurrent(true));
+    glViewport(0, 0, 1, 1);
+    // The canvas's window has its size on the server: the driver is given it through the viewport.
+    wxSizeEvent event(wxSize(400, 300), canvas->GetId());
+    event.SetEventObject(canvas);
+    canvas->GetEventHandler()->ProcessEvent(event);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], 400);
+    EXPECT_EQ(viewport[3], 300);
 }
 
 TEST_F(C3DModelViewTest, FirstFrameIsTimedOnceAndZeroCountsAsOne) {
@@ -487,10 +539,10 @@ TEST_F(C3DModelViewTest, FirstFrameIsTimedOnceAndZeroCountsAsOne) {
         v::ViewEnvironment environment = TestEnvironment();
         environment.clock = [clock] { return (*clock)(); };
         Open(environment);
-        EXPECT_EQ(m_view->m_nFrameTime, c.expected);
+        EXPECT_EQ(m_view->FrameTime(), c.expected);
         clock->step = 500;
         Draw(2);
-        EXPECT_EQ(m_view->m_nFrameTime, c.expected);
+        EXPECT_EQ(m_view->FrameTime(), c.expected);
         Close();
     }
 }
@@ -502,7 +554,7 @@ TEST_F(C3DModelViewTest, ComposedWindows60CopiesTheFrontBufferAndRunsTheSecondPa
     environment.compositionEnabled = [] { return 1; };
     environment.drawBufferSetting = [] { return 1; };  // frames in the front buffer, so the copy shows them
     Open(environment);
-    EXPECT_EQ(m_view->m_dwDrawBuffer, v::DRAWBUFFER_FRONT);  // llvmpipe is not class 945
+    EXPECT_EQ(m_view->DrawBufferMode(), v::DRAWBUFFER_FRONT);  // llvmpipe is not class 945
 
     // Every frame on a composed 6.0 system ends with the copy.
     const int copies = m_view->FrontBufferCopies();
@@ -526,8 +578,7 @@ TEST_F(C3DModelViewTest, ComposedWindows60CopiesTheFrontBufferAndRunsTheSecondPa
     EXPECT_TRUE(NearColour(pixel(sphereA.x, 299 - sphereA.y), At(picture, sphereA), 1));
 
     // Class 945 in mode 5: a second pass into the back buffer without a swap, and a copy per pass.
-    m_view->m_nOpenGL_ICD = v::ICD_INTEL;
-    m_view->m_dwDrawBuffer = v::DRAWBUFFER_FRONT_COMPOSED;
+    m_view->SetRendererClass(v::ICD_INTEL, v::DRAWBUFFER_FRONT_COMPOSED);
     m_view->passes.clear();
     m_view->swaps = 0;
     Draw();
@@ -538,8 +589,8 @@ TEST_F(C3DModelViewTest, ComposedWindows60CopiesTheFrontBufferAndRunsTheSecondPa
     EXPECT_EQ(m_view->passes[1].noSwap, 1);
     EXPECT_EQ(m_view->swaps, 0);
     EXPECT_EQ(m_view->FrontBufferCopies(), copies + 3);
-    EXPECT_EQ(m_view->m_dwDrawBuffer, v::DRAWBUFFER_FRONT_COMPOSED);
-    EXPECT_EQ(m_view->m_bNoSwap, 0);
+    EXPECT_EQ(m_view->DrawBufferMode(), v::DRAWBUFFER_FRONT_COMPOSED);
+    EXPECT_FALSE(m_view->SwapSkipped());
 
     // 6.1 is not 6.0: one pass, no copy.
     version = 0x0106;
@@ -558,22 +609,23 @@ TEST_F(C3DModelViewTest, PaintOfTheHostingFrameDrawsThroughTheView) {
         wxMilliSleep(5);
     }
     EXPECT_FALSE(m_view->passes.empty());
-    EXPECT_NE(m_view->m_nFrameTime, -1);
+    EXPECT_NE(m_view->FrameTime(), -1);
 }
 
 TEST_F(C3DModelViewTest, ModelModeDrawsTheDocumentsModel) {
     // Without triangles: leaving the test scene stops animation and test; the scene disappears.
     Open(TestEnvironment());
     m_view->SetAnimate(1);
-    m_view->m_bDrawTest = 1;
+    m_view->SetDrawingTest(true);
     const wxPoint sphereA = PixelOf(Position(zentra::render::kSphereAPosition));
     EXPECT_EQ(m_view->SetTestSceneMode(0), 1);
-    EXPECT_EQ(m_view->m_bAnimate, 0);
-    EXPECT_EQ(m_view->m_bDrawTest, 0);
+    EXPECT_FALSE(m_view->AnimationEnabled());
+    EXPECT_FALSE(m_view->DrawingTestEnabled());
+    EXPECT_FALSE(m_view->TestSceneMode());
     EXPECT_TRUE(Pinkish(At(Draw(), sphereA)));  // nothing recompiled yet
-    m_view->m_bRebuildLists = 0;
+    m_view->SetRebuildLists(0);
     m_view->OnUpdate();                          // an empty model asks for nothing
-    EXPECT_EQ(m_view->m_bRebuildLists, 0);
+    EXPECT_FALSE(m_view->RebuildListsPending());
     EXPECT_EQ(m_view->SetRebuildLists(1), 0);
     EXPECT_TRUE(NearColour(At(Draw(), sphereA), GradientAt(sphereA.y), 2));
     EXPECT_EQ(m_view->SetTestSceneMode(1), 0);
@@ -597,8 +649,8 @@ TEST_F(C3DModelViewTest, ModelModeDrawsTheDocumentsModel) {
     EXPECT_EQ(minimum[0], 0.0);
     EXPECT_EQ(maximum[1], 10.0);
     EXPECT_EQ(maximum[2], 0.0);
-    EXPECT_DOUBLE_EQ(m_view->m_dCenter[0], 5.0);  // fitted to the model's box
-    EXPECT_DOUBLE_EQ(m_view->m_dViewRadius, std::sqrt(200.0) / 2.0);
+    EXPECT_DOUBLE_EQ(m_view->Center()[0], 5.0);  // fitted to the model's box
+    EXPECT_DOUBLE_EQ(m_view->ViewRadius(), std::sqrt(200.0) / 2.0);
     const Rgb inside = At(Draw(), PixelOf(C3DVector(3.0, 3.0, 0.0)));
     EXPECT_GT(inside.r, inside.g + 60) << inside.r << "," << inside.g << "," << inside.b;
     EXPECT_GT(inside.r, inside.b + 60);

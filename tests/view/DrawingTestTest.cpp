@@ -30,15 +30,22 @@ using test::Has;
 using test::Record;
 using test::Step;
 
+// The view of these cases; a case that needs the result of a drawn first frame sets its time.
+class HostView : public C3DModelView {
+public:
+    using C3DModelView::C3DModelView;
+    using C3DModelView::SetFrameTime;
+};
+
 // What the body works with: the view in a hidden frame, and the clock it reads.
 struct Host {
     std::uint32_t now = 5000;
-    C3DModelView* view = nullptr;
+    HostView* view = nullptr;
     wxFrame* frame = nullptr;
 
     // Moves the clock to `elapsed` ms after the last timer start and runs one tick.
     void TickAt(std::uint32_t elapsed) {
-        now = view->m_dwStartTime + elapsed;
+        now = view->StartTime() + elapsed;
         view->TimerTick(view::kTimerAnimate);
     }
     void Command(int id) {
@@ -47,8 +54,8 @@ struct Host {
     }
     void State(const std::string& label) {
         Record(label + ": timer=" + (view->AnimationTimerRunning() ? "1" : "0") +
-               " animate=" + std::to_string(view->m_bAnimate) + " test=" + std::to_string(view->m_bDrawTest) +
-               " elapsed=" + std::to_string(view->m_dwElapsed));
+               " animate=" + (view->AnimationEnabled() ? "1" : "0") + " test=" +
+               (view->DrawingTestEnabled() ? "1" : "0") + " elapsed=" + std::to_string(view->ElapsedMs()));
     }
 };
 
@@ -61,11 +68,11 @@ test::ChildResult RunWithView(std::vector<std::vector<Step>> scripts, const std:
             Host host;
             host.frame = new wxFrame(nullptr, wxID_ANY, "drawing test host");
             host.frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { Record("exit posted"); }, view::kCmdAppExit);
-            view::ViewEnvironment environment = view::ViewEnvironment::System();
+            view::ViewEnvironment environment;
             environment.clock = [&host] { return host.now; };
             environment.pixelFormatIndex = [] { return -1; };
             environment.drawBufferSetting = [] { return -1; };
-            host.view = new C3DModelView(environment);
+            host.view = new HostView(environment);
             if (!host.view->Create(host.frame, wxID_ANY, wxPoint(0, 0), wxSize(200, 150))) return 3;
             host.view->SetStatusTextHandler([](const wxString& text) { Record("status " + text.utf8_string()); });
             body(host);
@@ -189,27 +196,28 @@ TEST_F(DrawingTestTest, RestartsCountFromOne) {
 TEST_F(DrawingTestTest, AngleFromElapsedTimeAndBaseReduction) {
     const test::ChildResult r = RunWithView({}, [](Host& h) {
         for (int period : {50, 10, 500}) {
-            h.view->m_nTimerInterval = period;
-            h.view->m_nAngle = 0;
+            h.view->SetTimerInterval(period);
+            h.view->SetAngle(0);
             h.view->StopAnimationTimer();
             h.view->StartAnimationTimer();
-            h.view->m_bRebuildLists = 0;
+            h.view->SetRebuildLists(0);
             h.TickAt(1000);
-            Record("period " + std::to_string(period) + " angle " + std::to_string(h.view->m_nAngle) +
-                   " rebuild " + std::to_string(h.view->m_bRebuildLists));
+            Record("period " + std::to_string(period) + " angle " + std::to_string(h.view->Angle()) + " rebuild " +
+                   (h.view->RebuildListsPending() ? "1" : "0"));
         }
-        h.view->m_nTimerInterval = 50;
-        h.view->m_nAngle = 725;
+        h.view->SetTimerInterval(50);
+        h.view->SetAngle(725);
         h.view->StopAnimationTimer();
         h.view->StartAnimationTimer();
-        Record("base " + std::to_string(h.view->m_nAngleBase));
+        Record("base " + std::to_string(h.view->AngleBase()));
         h.TickAt(100);
-        Record("angle " + std::to_string(h.view->m_nAngle));
+        Record("angle " + std::to_string(h.view->Angle()));
         // Animation off: the angle stays and no rebuild is asked for.
         h.view->SetAnimate(0);
-        h.view->m_bRebuildLists = 0;
+        h.view->SetRebuildLists(0);
         h.TickAt(2000);
-        Record("off angle " + std::to_string(h.view->m_nAngle) + " rebuild " + std::to_string(h.view->m_bRebuildLists));
+        Record("off angle " + std::to_string(h.view->Angle()) + " rebuild " +
+               (h.view->RebuildListsPending() ? "1" : "0"));
     });
     ASSERT_FALSE(r.timedOut) << All(r);
     EXPECT_EQ(r.exitStatus, 0) << All(r);
@@ -250,17 +258,17 @@ TEST_F(DrawingTestTest, ResultDialogAndEachAnswer) {
         std::vector<Step> steps{test::WaitMapped(), Describe()};
         steps.insert(steps.end(), c.answer.begin(), c.answer.end());
         const test::ChildResult r = RunWithView({steps}, [&](Host& h) {
-            h.view->m_nFrameTime = 16;
+            h.view->SetFrameTime(16);
             if (!c.animate) {
                 h.view->SetAnimate(0);
                 h.view->StopAnimationTimer();
                 h.view->StartAnimationTimer();
             }
-            const unsigned angle = h.view->m_nAngle;
+            const unsigned angle = h.view->Angle();
             for (std::uint32_t t = 500; t <= 9500; t += 500) h.TickAt(t);
             h.TickAt(10000);
             h.State("after");
-            if (!c.animate) Record(h.view->m_nAngle == angle ? "angle kept" : "angle moved");
+            if (!c.animate) Record(h.view->Angle() == angle ? "angle kept" : "angle moved");
         });
         ASSERT_FALSE(r.timedOut) << All(r);
         EXPECT_EQ(r.exitStatus, 0) << All(r);
@@ -305,14 +313,14 @@ TEST_F(DrawingTestTest, CommandsPauseTheTimerForTheirDialogs) {
         },
         [hpp](Host& h) {
             *hpp = &h;
-            h.view->m_nFrameTime = 3;
+            h.view->SetFrameTime(3);
             h.Command(view::kCmdDisplaySettings);
             h.State("after settings OK");
-            Record("interval " + std::to_string(h.view->m_nTimerInterval));
+            Record("interval " + std::to_string(h.view->TimerInterval()));
             h.Command(view::kCmdDisplaySettings);
-            Record("interval " + std::to_string(h.view->m_nTimerInterval));
+            Record("interval " + std::to_string(h.view->TimerInterval()));
             h.TickAt(1000);
-            Record("angle at 10 ms " + std::to_string(h.view->m_nAngle - h.view->m_nAngleBase));
+            Record("angle at 10 ms " + std::to_string(h.view->Angle() - h.view->AngleBase()));
             h.Command(view::kCmdAppAbout);
             h.State("after about");
             h.Command(view::kCmdDrawTestResult);
@@ -399,20 +407,21 @@ TEST_F(DrawingTestTest, InformationDialogAndTheNextFrame) {
                 return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
                        std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
             };
+            // The timer stopped with the cubes back at 0 (the base too).
+            h.view->SetAngle(0);
             h.view->StopAnimationTimer();
-            h.view->m_nAngle = h.view->m_nAngleBase = 0;
             // A different picture first (no faces), so that a frame that draws nothing shows.
-            h.view->m_bShowFace = 0;
+            h.Command(view::kCmdShowFace);
             h.view->SetRebuildLists(1);
             view::DrawFrameNow(*h.view);
             Record(std::string("without faces ") + (same(before, view::ReadWindowPicture(*h.view)) ? "same" : "different"));
-            h.view->m_bShowFace = 1;
+            h.Command(view::kCmdShowFace);
             // Whatever the dialog left current: here none at all, as an in-process probe leaves it.
             if (Display* display = glXGetCurrentDisplay()) glXMakeCurrent(display, None, nullptr);
             h.view->SetRebuildLists(1);
             view::DrawFrameNow(*h.view);
             Record(std::string("current after frame ") +
-                   (glXGetCurrentContext() == h.view->m_hGLRC && h.view->m_hGLRC ? "view" : "other"));
+                   (h.view->OurContextIsCurrent() ? "view" : "other"));
             const wxImage after = view::ReadWindowPicture(*h.view);
             Record(std::string("picture ") + (same(before, after) ? "same" : "different"));
             h.view->SetDocumentModel(nullptr);

@@ -75,17 +75,17 @@ TEST_F(PictureCheckTest, EverySurfaceDrawsTheViewsPictureOfTheSameFrameState) {
         {"the picture check's angle", zentra::benchmark::kPictureCheckAngle, {}, {}},
         {"turned, zoomed and panned; opaque, flat, antialiased lines, plain background, no triad", 25,
          [](zentra::test::RecordingView& view) {
-             view.m_nAlpha = 255;
-             view.m_bSmoothShade = 0;
-             view.m_bLineSmooth = 1;
-             view.m_crBackTop = view.m_crBackBottom = 0xC8E6C8;
-             view.m_dwDrawFlags = 0xFF0002;
+             render::Appearance look = view.CurrentAppearance();
+             look.alpha = 255;
+             look.smoothShade = 0;
+             look.lineSmooth = 1;
+             look.backTop = look.backBottom = 0xC8E6C8;
+             look.drawFlags = 0xFF0002;
+             view.SetAppearance(look);
          },
          [](zentra::test::RecordingView& view) {
              view.RotateView(30.0, -20.0, 10.0);
-             view.MakeCurrent(true);
-             view.m_dZoomFactor = 1.6;
-             view.ApplyProjection();
+             view.SetZoomFactor(1.6);
              view.MoveCenter(2.0, -3.0, 1.0);
          }},
     };
@@ -95,7 +95,7 @@ TEST_F(PictureCheckTest, EverySurfaceDrawsTheViewsPictureOfTheSameFrameState) {
         if (c.afterOpen) {
             c.afterOpen(*m_view);
         }
-        m_view->m_nAngle = c.angle;
+        m_view->SetAngle(c.angle);
         m_view->SetRebuildLists(1);
         const wxImage window = Draw();
         const render::FrameState state = m_view->CurrentFrameState();

@@ -210,7 +210,7 @@ protected:
         EXPECT_TRUE(m_nav->Create(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(width, height)));
         m_nav->SetDocumentModel(&m_model);
         m_nav->SetAnimate(0);
-        m_nav->m_bDrawTest = 0;
+        m_nav->SetDrawingTest(false);
         m_nav->StopAnimationTimer();
         m_nav->OnInitialUpdate();
         m_frame->Show();
@@ -226,18 +226,18 @@ protected:
 
     Camera Snapshot() const {
         Camera c;
-        std::copy(m_nav->m_dModelView, m_nav->m_dModelView + 16, c.modelView);
-        std::copy(m_nav->m_dCenter, m_nav->m_dCenter + 3, c.center);
-        c.zoom = m_nav->m_dZoomFactor;
+        std::copy(std::begin(m_nav->ModelView()), std::end(m_nav->ModelView()), c.modelView);
+        std::copy(std::begin(m_nav->Center()), std::end(m_nav->Center()), c.center);
+        c.zoom = m_nav->ZoomFactor();
         return c;
     }
 
     // Moves the pointer to client (x, y) and waits until the view has seen the move.
     void MoveTo(int x, int y) {
         m_input->MoveTo(Screen(x, y));
-        EXPECT_TRUE(PumpUntil([&] { return m_nav->m_ptLastMouse == wxPoint(x, y); }))
-            << "move to " << x << "," << y << ", the view saw " << m_nav->m_ptLastMouse.x << ","
-            << m_nav->m_ptLastMouse.y;
+        EXPECT_TRUE(PumpUntil([&] { return m_nav->LastMousePoint() == wxPoint(x, y); }))
+            << "move to " << x << "," << y << ", the view saw " << m_nav->LastMousePoint().x << ","
+            << m_nav->LastMousePoint().y;
     }
     void Press(unsigned button) {
         m_input->Button(button, true);
@@ -362,9 +362,7 @@ TEST_F(ViewNavigationTest, LeftDragPansWithAnyKeyAndShiftZoomNeedsTheMiddleButto
     OpenNav();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_nav->m_dZoomFactor = 1.0;
-        m_nav->ApplyProjection();
-        m_nav->UpdateViewTransform();
+        m_nav->SetZoomFactor(1.0);
         MoveTo(200, 100);
         if (c.key != NoSymbol) HoldKey(c.key, true);
         Press(c.button);
@@ -401,18 +399,16 @@ TEST_F(ViewNavigationTest, ShiftMiddleZoomFollowsTheVerticalMovesAndRefusesTheFl
     OpenNav();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_nav->m_dZoomFactor = c.zoomBefore;
-        m_nav->ApplyProjection();
-        m_nav->UpdateViewTransform();
+        m_nav->SetZoomFactor(c.zoomBefore);
         MoveTo(200, c.fromY);
         HoldKey(XK_Shift_L, true);
         Press(2);
         MoveTo(200, c.toY);
-        EXPECT_NEAR(m_nav->m_dZoomFactor, c.zoomAfter, 1e-12);
+        EXPECT_NEAR(m_nav->ZoomFactor(), c.zoomAfter, 1e-12);
         // The projection of the context follows Z: the smaller client side spans 2 R Z.
         // (The context keeps its matrices in single precision.)
-        const double span = 2.0 * m_nav->m_dViewRadius * c.zoomAfter;
-        EXPECT_NEAR(2.0 / m_nav->m_dProjection[5], span, span * 1e-6);
+        const double span = 2.0 * m_nav->ViewRadius() * c.zoomAfter;
+        EXPECT_NEAR(2.0 / m_nav->Projection()[5], span, span * 1e-6);
         EXPECT_EQ(m_nav->NavigationCursor(), nav::IDC_ZOOM);
         Release(2);
         HoldKey(XK_Shift_L, false);
@@ -451,7 +447,7 @@ TEST_F(ViewNavigationTest, WheelStepsZoomAndRecentreOnThePointUnderTheCursor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_nav->FitView();
-        m_nav->m_wheelSteps.Reset();
+        m_nav->DiscardPartialWheelSteps();
         const Camera before = Snapshot();
         const wxPoint p(120, 90);
         // (The server reports the first move after the warp of the previous step only as a hint.)
@@ -464,7 +460,7 @@ TEST_F(ViewNavigationTest, WheelStepsZoomAndRecentreOnThePointUnderTheCursor) {
             m_input->Button(c.button, true);
             m_input->Button(c.button, false);
             if (c.zoomAfter != 1.0) {
-                EXPECT_TRUE(PumpUntil([&] { return m_nav->m_dZoomFactor != 1.0; }));
+                EXPECT_TRUE(PumpUntil([&] { return m_nav->ZoomFactor() != 1.0; }));
             } else {
                 // The tilt's events reach the view before a move made after them.
                 MoveTo(p.x + 1, p.y);
@@ -473,9 +469,9 @@ TEST_F(ViewNavigationTest, WheelStepsZoomAndRecentreOnThePointUnderTheCursor) {
         } else {
             for (const Event& e : c.events) Wheel(p, e.rotation, e.axis);
         }
-        EXPECT_DOUBLE_EQ(m_nav->m_dZoomFactor, c.zoomAfter);
+        EXPECT_DOUBLE_EQ(m_nav->ZoomFactor(), c.zoomAfter);
         if (c.zoomAfter == 1.0) {
-            for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(m_nav->m_dCenter[i], before.center[i]);
+            for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(m_nav->Center()[i], before.center[i]);
             EXPECT_EQ(wxGetMousePosition(), Screen(p.x, p.y));
             continue;
         }
@@ -489,9 +485,9 @@ TEST_F(ViewNavigationTest, WheelStepsZoomAndRecentreOnThePointUnderTheCursor) {
             continue;
         }
         // The model point that was under the cursor is now the view centre, shown mid-client...
-        EXPECT_NEAR(m_nav->m_dCenter[0], a.m_dX, 1e-9);
-        EXPECT_NEAR(m_nav->m_dCenter[1], a.m_dY, 1e-9);
-        EXPECT_NEAR(m_nav->m_dCenter[2], a.m_dZ, 1e-9);
+        EXPECT_NEAR(m_nav->Center()[0], a.m_dX, 1e-9);
+        EXPECT_NEAR(m_nav->Center()[1], a.m_dY, 1e-9);
+        EXPECT_NEAR(m_nav->Center()[2], a.m_dZ, 1e-9);
         C3DPoint middle;
         ASSERT_TRUE(m_nav->ScreenToModel(wxPoint(200, 150), middle));
         EXPECT_NEAR((middle - a).Length(), 0.0, 1e-9);
@@ -552,23 +548,23 @@ TEST_F(ViewNavigationTest, WheelStepWithTheCursorOverAnotherWindowZoomsAboutTheV
     ASSERT_EQ(wxFindWindowAtPoint(outside), m_other);
     m_input->Button(4, true);
     m_input->Button(4, false);
-    EXPECT_TRUE(PumpUntil([&] { return m_nav->m_dZoomFactor != before.zoom; }));
+    EXPECT_TRUE(PumpUntil([&] { return m_nav->ZoomFactor() != before.zoom; }));
     m_nav->GetGLWindow()->ReleaseMouse();
-    EXPECT_DOUBLE_EQ(m_nav->m_dZoomFactor, before.zoom / 1.6);
-    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(m_nav->m_dCenter[i], before.center[i]);
+    EXPECT_DOUBLE_EQ(m_nav->ZoomFactor(), before.zoom / 1.6);
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(m_nav->Center()[i], before.center[i]);
     Pump(100);
     EXPECT_EQ(wxGetMousePosition(), outside);
 }
 
 TEST_F(ViewNavigationTest, WheelWithoutDocumentAndAtTheFloorChangesNothing) {
     OpenNav();
-    m_nav->m_dZoomFactor = 1.5e-5;
+    m_nav->SetZoomFactor(1.5e-5);
     Wheel(wxPoint(200, 150), 120);  // 1.5e-5 / 1.6 is below the floor
-    EXPECT_DOUBLE_EQ(m_nav->m_dZoomFactor, 1.5e-5);
-    m_nav->m_dZoomFactor = 1.0;
+    EXPECT_DOUBLE_EQ(m_nav->ZoomFactor(), 1.5e-5);
+    m_nav->SetZoomFactor(1.0);
     m_nav->SetDocumentModel(nullptr);
     Wheel(wxPoint(200, 150), -120);
-    EXPECT_DOUBLE_EQ(m_nav->m_dZoomFactor, 1.0);
+    EXPECT_DOUBLE_EQ(m_nav->ZoomFactor(), 1.0);
     m_nav->SetDocumentModel(&m_model);
 }
 
@@ -667,18 +663,18 @@ TEST_F(ViewNavigationTest, DoubleClickFitsTheView) {
     OpenNav();
     for (const unsigned button : {1u, 2u}) {
         SCOPED_TRACE(button);
-        m_nav->m_dZoomFactor = 3.0;
-        m_nav->m_dCenter[0] = 7.0;
-        m_nav->ApplyProjection();
-        m_nav->UpdateViewTransform();
+        // Away from the fitted view: zoomed, and the centre moved 7 units along x.
+        m_nav->SetZoomFactor(3.0);
+        m_nav->MoveCenter(m_nav->Center()[0] - 7.0, 0.0, 0.0);
+        ASSERT_DOUBLE_EQ(m_nav->Center()[0], 7.0);
         MoveTo(200, 150);
         m_input->Button(button, true);
         m_input->Button(button, false);
         m_input->Button(button, true);
         m_input->Button(button, false);
-        EXPECT_TRUE(PumpUntil([&] { return m_nav->m_dZoomFactor == 1.0; }));
-        EXPECT_DOUBLE_EQ(m_nav->m_dCenter[0], 0.0);
-        EXPECT_DOUBLE_EQ(m_nav->m_dCenter[2], 22.5);
+        EXPECT_TRUE(PumpUntil([&] { return m_nav->ZoomFactor() == 1.0; }));
+        EXPECT_DOUBLE_EQ(m_nav->Center()[0], 0.0);
+        EXPECT_DOUBLE_EQ(m_nav->Center()[2], 22.5);
         Pump(400);
     }
 }
@@ -698,7 +694,7 @@ TEST_F(ViewNavigationTest, ResizeToZeroKeepsTheStoredSizeAndProjection) {
     OpenNav();
     Resize(320, 200);
     double projection[16];
-    std::copy(m_nav->m_dProjection, m_nav->m_dProjection + 16, projection);
+    std::copy(std::begin(m_nav->Projection()), std::end(m_nav->Projection()), projection);
     for (const wxSize zero : {wxSize(0, 0), wxSize(320, 0), wxSize(0, 200)}) {
         SCOPED_TRACE(std::to_string(zero.x) + "x" + std::to_string(zero.y));
         m_nav->SetSize(zero);
@@ -706,9 +702,8 @@ TEST_F(ViewNavigationTest, ResizeToZeroKeepsTheStoredSizeAndProjection) {
         event.SetEventObject(m_nav);
         m_nav->GetEventHandler()->ProcessEvent(event);
         Pump(30);
-        EXPECT_EQ(m_nav->m_nClientWidth, 320);
-        EXPECT_EQ(m_nav->m_nClientHeight, 200);
-        for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(m_nav->m_dProjection[i], projection[i]) << i;
+        EXPECT_EQ(m_nav->GlClientSize(), wxSize(320, 200));
+        for (int i = 0; i < 16; ++i) EXPECT_DOUBLE_EQ(m_nav->Projection()[i], projection[i]) << i;
         m_nav->SetSize(320, 200);
         Pump(30);
     }
@@ -747,7 +742,7 @@ TEST_F(ViewNavigationTest, ZoomGestureDividesZByTheRatioOfFingerDistancesAboutIt
             event.SetGestureStart(s.start);
             event.SetZoomFactor(s.factor);
             m_nav->GetGLWindow()->GetEventHandler()->ProcessEvent(event);
-            EXPECT_NEAR(m_nav->m_dZoomFactor, s.zoomAfter, 1e-12) << "factor " << s.factor;
+            EXPECT_NEAR(m_nav->ZoomFactor(), s.zoomAfter, 1e-12) << "factor " << s.factor;
             C3DPoint under;
             ASSERT_TRUE(m_nav->ScreenToModel(centre, under));
             EXPECT_NEAR((under - a).Length(), 0.0, 1e-9);
@@ -758,11 +753,11 @@ TEST_F(ViewNavigationTest, ZoomGestureDividesZByTheRatioOfFingerDistancesAboutIt
     m_nav->FitView();
     m_nav->OnGestureZoom(centre, 100.0, true);
     m_nav->OnGestureZoom(centre, 25.0, false);
-    EXPECT_DOUBLE_EQ(m_nav->m_dZoomFactor, 1.0 / 1.25);
+    EXPECT_DOUBLE_EQ(m_nav->ZoomFactor(), 1.0 / 1.25);
     // Without a document nothing changes.
     m_nav->SetDocumentModel(nullptr);
     m_nav->OnGestureZoom(centre, 25.0, false);
-    EXPECT_DOUBLE_EQ(m_nav->m_dZoomFactor, 1.0 / 1.25);
+    EXPECT_DOUBLE_EQ(m_nav->ZoomFactor(), 1.0 / 1.25);
     m_nav->SetDocumentModel(&m_model);
 }
 
@@ -783,7 +778,7 @@ TEST_F(ViewNavigationTest, PanRotateTapAndPressAndTapGestures) {
     pan.SetDelta(wxPoint(10, -5));
     send(pan, wxPoint(110, 95), false);
     EXPECT_TRUE(TurnedBy(before.modelView, Snapshot().modelView, 4.0, -2.0, 0.0));
-    EXPECT_EQ(m_nav->m_ptLastMouse, wxPoint(110, 95));
+    EXPECT_EQ(m_nav->LastMousePoint(), wxPoint(110, 95));
     EXPECT_EQ(m_nav->NavigationCursor(), nav::IDC_ROTATE);
 
     // Rotate: each step spins by the change since the previous one, with the fingers.
@@ -802,12 +797,13 @@ TEST_F(ViewNavigationTest, PanRotateTapAndPressAndTapGestures) {
     }
 
     // Two-finger tap: fit.
-    m_nav->m_dZoomFactor = 2.5;
-    m_nav->m_dCenter[1] = -3.0;
+    m_nav->SetZoomFactor(2.5);
+    m_nav->MoveCenter(0.0, m_nav->Center()[1] + 3.0, 0.0);
+    ASSERT_DOUBLE_EQ(m_nav->Center()[1], -3.0);
     wxTwoFingerTapEvent tap(canvas->GetId());
     send(tap, wxPoint(200, 150), true);
-    EXPECT_DOUBLE_EQ(m_nav->m_dZoomFactor, 1.0);
-    EXPECT_DOUBLE_EQ(m_nav->m_dCenter[1], 0.0);
+    EXPECT_DOUBLE_EQ(m_nav->ZoomFactor(), 1.0);
+    EXPECT_DOUBLE_EQ(m_nav->Center()[1], 0.0);
 
     // Press and tap: the context menu at the press point.
     wxPressAndTapEvent pressAndTap(canvas->GetId());
@@ -846,11 +842,12 @@ TEST_F(ViewNavigationTest, PictureAfterADragShowsTheSceneTurnedWhereTheBindingsS
         composed[col * 4 + 2] = column.m_dZ;
         composed[col * 4 + 3] = start.modelView[col * 4 + 3];
     }
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(m_nav->m_dModelView[i], composed[i], 1e-5) << i;
-    const C3DMatrix world = nav::WorldToWindowMatrix(start.center, composed, m_nav->m_dProjection);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(m_nav->ModelView()[i], composed[i], 1e-5) << i;
+    const C3DMatrix world = nav::WorldToWindowMatrix(start.center, composed, m_nav->Projection());
     const C3DVector ndc = world.Transform(sphereA);
-    const wxPoint expected(static_cast<int>(std::floor((ndc.m_dX + 1.0) / 2.0 * m_nav->m_nClientWidth)),
-                           static_cast<int>(std::floor((1.0 - ndc.m_dY) / 2.0 * m_nav->m_nClientHeight)));
+    const wxSize size = m_nav->GlClientSize();
+    const wxPoint expected(static_cast<int>(std::floor((ndc.m_dX + 1.0) / 2.0 * size.GetWidth())),
+                           static_cast<int>(std::floor((1.0 - ndc.m_dY) / 2.0 * size.GetHeight())));
     // The sphere has moved well away from its old place and is drawn where the math puts it.
     EXPECT_GT(std::abs(expected.x - startPixel.x) + std::abs(expected.y - startPixel.y), 15)
         << expected.x << "," << expected.y << " from " << startPixel.x << "," << startPixel.y;

@@ -67,7 +67,7 @@ protected:
         EXPECT_TRUE(m_view->Create(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(width, height)));
         m_view->SetDocumentModel(&m_model);
         m_view->SetAnimate(0);
-        m_view->m_bDrawTest = 0;
+        m_view->SetDrawingTest(false);
         m_view->StopAnimationTimer();
         m_view->OnInitialUpdate();
         m_frame->Show();
@@ -92,10 +92,9 @@ TEST_F(ViewScaleTest, PictureAtScaleTwoMatchesScaleOneAtTheSamePhysicalSize) {
     OpenAt(wxPoint(0, 0), 300, 200);
     facesOnly();
     ASSERT_DOUBLE_EQ(m_view->GetContentScaleFactor(), 2.0) << "GDK_SCALE=2 did not reach the toolkit";
-    EXPECT_EQ(m_view->m_nClientWidth, 600);
-    EXPECT_EQ(m_view->m_nClientHeight, 400);
-    EXPECT_EQ(m_view->m_nViewport[2], 600);
-    EXPECT_EQ(m_view->m_nViewport[3], 400);
+    EXPECT_EQ(m_view->GlClientSize(), wxSize(600, 400));
+    EXPECT_EQ(m_view->Viewport()[2], 600);
+    EXPECT_EQ(m_view->Viewport()[3], 400);
     const wxImage scaled = Draw(2);
     Close();
     // ...against 600 x 400 at scale 1.
@@ -202,24 +201,24 @@ TEST_F(ViewScaleTest, WheelStepBringsThePointUnderThePointerToTheCentre) {
     ASSERT_DOUBLE_EQ(m_view->GetContentScaleFactor(), 2.0);
     m_view->FitView();
     m_view->UpdateViewTransform();
-    ASSERT_EQ(m_view->m_nViewport[2], 600);
-    ASSERT_EQ(m_view->m_nViewport[3], 400);
+    ASSERT_EQ(m_view->Viewport()[2], 600);
+    ASSERT_EQ(m_view->Viewport()[3], 400);
 
     // The model point shown at logical (80, 60), physical (160, 120), on the centre's depth plane.
     const wxPoint p(80, 60);
-    const C3DPoint a = m_view->m_matWindowToWorld.Transform(C3DVector(160.0 / 300.0 - 1.0, 1.0 - 120.0 / 200.0, 0.0));
+    const C3DPoint a = m_view->WindowToWorld().Transform(C3DVector(160.0 / 300.0 - 1.0, 1.0 - 120.0 / 200.0, 0.0));
     moveTo(m_view->ClientToScreen(p));
     ASSERT_TRUE(PumpUntil([&] { return m_view->ScreenToClient(wxGetMousePosition()) == p; }));
     XTestFakeButtonEvent(input, 4, True, 0);
     XTestFakeButtonEvent(input, 4, False, 0);
     XSync(input, False);
-    EXPECT_TRUE(PumpUntil([&] { return m_view->m_dZoomFactor != 1.0; }));
-    EXPECT_DOUBLE_EQ(m_view->m_dZoomFactor, 0.625);
+    EXPECT_TRUE(PumpUntil([&] { return m_view->ZoomFactor() != 1.0; }));
+    EXPECT_DOUBLE_EQ(m_view->ZoomFactor(), 0.625);
     // That point is now the view centre, shown in the middle of the physical surface...
-    EXPECT_NEAR(m_view->m_dCenter[0], a.m_dX, 1e-9);
-    EXPECT_NEAR(m_view->m_dCenter[1], a.m_dY, 1e-9);
-    EXPECT_NEAR(m_view->m_dCenter[2], a.m_dZ, 1e-9);
-    const C3DVector ndc = m_view->m_matWorldToWindow.Transform(a);
+    EXPECT_NEAR(m_view->Center()[0], a.m_dX, 1e-9);
+    EXPECT_NEAR(m_view->Center()[1], a.m_dY, 1e-9);
+    EXPECT_NEAR(m_view->Center()[2], a.m_dZ, 1e-9);
+    const C3DVector ndc = m_view->WorldToWindow().Transform(a);
     EXPECT_NEAR(ndc.m_dX, 0.0, 1e-9);
     EXPECT_NEAR(ndc.m_dY, 0.0, 1e-9);
     // ...and the pointer is in the middle of the view: logical (150, 100).

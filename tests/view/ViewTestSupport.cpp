@@ -34,7 +34,7 @@ wxImage ReadColourBuffer(unsigned buffer) {
 }
 
 void RecordingView::RenderFrame(wxDC* dc) {
-    passes.push_back({m_dwDrawBuffer, m_bNoSwap});
+    passes.push_back({DrawBufferMode(), SwapSkipped() ? 1 : 0});
     m_swapped = false;
     C3DModelView::RenderFrame(dc);
     if (!m_swapped) {
@@ -78,7 +78,7 @@ void ViewTest::TearDown() {
 }
 
 view::ViewEnvironment ViewTest::TestEnvironment() {
-    view::ViewEnvironment environment = view::ViewEnvironment::System();
+    view::ViewEnvironment environment;
     environment.systemVersion = [] { return 0u; };
     environment.compositionEnabled = [] { return 0; };
     environment.pixelFormatIndex = [] { return -1; };
@@ -98,7 +98,7 @@ RecordingView* ViewTest::Open(const view::ViewEnvironment& environment, int widt
     }
     m_view->SetDocumentModel(&m_model);
     m_view->SetAnimate(0);
-    m_view->m_bDrawTest = 0;
+    m_view->SetDrawingTest(false);
     m_view->StopAnimationTimer();
     if (prepare) {
         prepare(*m_view);
@@ -132,7 +132,7 @@ wxImage ViewTest::Draw(int count) {
 void ViewTest::Resize(int width, int height) {
     m_frame->SetClientSize(width, height);
     const auto pump = [] { wxTheApp->Yield(true); };
-    test::WaitFor([&] { return m_view->m_nClientWidth == width && m_view->m_nClientHeight == height; },
+    test::WaitFor([&] { return m_view->GlClientSize() == wxSize(width, height); },
                   std::chrono::seconds(30), pump);
     // Until the X server has the canvas at the new size too.
     test::WaitFor([&] {
@@ -142,9 +142,10 @@ void ViewTest::Resize(int width, int height) {
 }
 
 wxPoint ViewTest::PixelOf(const C3DVector& model) const {
-    const C3DVector ndc = m_view->m_matWorldToWindow.Transform(model);
-    const double x = (ndc.m_dX + 1.0) / 2.0 * m_view->m_nClientWidth;
-    const double y = (1.0 - ndc.m_dY) / 2.0 * m_view->m_nClientHeight;
+    const C3DVector ndc = m_view->WorldToWindow().Transform(model);
+    const wxSize size = m_view->GlClientSize();
+    const double x = (ndc.m_dX + 1.0) / 2.0 * size.GetWidth();
+    const double y = (1.0 - ndc.m_dY) / 2.0 * size.GetHeight();
     return wxPoint(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
 }
 

@@ -34,6 +34,10 @@ public:
 
     void RenderFrame(wxDC* dc) override;
 
+    // A driver of another class in another draw-buffer mode, and partial wheel steps forgotten.
+    using C3DModelView::DiscardPartialWheelSteps;
+    using C3DModelView::SetRendererClass;
+
 protected:
     void SwapFrameBuffers() override;
 
