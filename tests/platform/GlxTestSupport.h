@@ -12,7 +12,12 @@
 namespace zentra::test {
 
 // Maps `window` and waits until the server shows it (there is no window manager on the display).
+// The server keeps what is drawn into the window also where other windows cover it (those of tests
+// running beside this one), and reading the window's pixels gives that.
 inline void MapAndWait(Display* display, Window window) {
+    XSetWindowAttributes kept{};
+    kept.backing_store = WhenMapped;
+    XChangeWindowAttributes(display, window, CWBackingStore, &kept);
     XMapWindow(display, window);
     XSync(display, False);
     for (int i = 0; i < 200; ++i) {
