@@ -500,7 +500,13 @@ std::vector<std::string> XSession::MappedSinceStart() {
         XEvent e;
         XNextEvent(m_display, &e);
         if (e.type == MapNotify && !e.xmap.override_redirect) {
-            m_mapped.push_back(Title(ClientOf(e.xmap.window)));
+            // Only this process's windows: tests running beside this one map theirs on the same
+            // display.
+            TopLevel window;
+            window.id = ClientOf(e.xmap.window);
+            if (ProcessOf(window) == getpid()) {
+                m_mapped.push_back(Title(static_cast<Window>(window.id)));
+            }
         }
     }
     XSync(m_display, False);

@@ -90,8 +90,8 @@ public:
     std::vector<TopLevel> MappedTopLevels();
     // The mapped top-level with this title, if any.
     bool FindByTitle(const std::string& title, TopLevel* out);
-    // The titles of every top-level window mapped since the session started (override-redirect
-    // windows such as menus excluded), in order.
+    // The titles of every top-level window of this process mapped since the session started
+    // (override-redirect windows such as menus excluded), in order.
     std::vector<std::string> MappedSinceStart();
 
     // Whether the keys typed now reach this top-level window: the keyboard focus is on it or inside
