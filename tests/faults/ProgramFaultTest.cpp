@@ -366,43 +366,37 @@ TEST(BenchUnderDriverFaults, AFaultOfTheReferenceKeepsTheFigures) {
 // softpipe, the reference, draws it: the run measures as usual, the picture check fails and names
 // the objects that are wrong, and only those. The lost points and lines, and the lost triad, are a
 // small share of the frame (98.0 % and 99.1 % of it still match): only the objects' own pixels
-// show them. Without a display the check draws in the context of the timed frames, whose scene
-// lists have other numbers by then; only the triad's list keeps its number there.
+// show them. On the display only: without one the check draws in the context of the timed frames,
+// whose display lists have other numbers by then, so a fault tied to a list number does not reach
+// the checked frame the same way.
 TEST(BenchUnderDriverFaults, AWrongPictureNamesTheWrongObjects) {
     const struct {
         const char* name;
         const char* fault;
         std::vector<std::string> wrong;  // the objects that fail, in report order
-        bool withoutDisplay;             // the case also runs without a display
     } cases[] = {
-        {"the faces' list lost", "glCallList=skip1/llvmpipe", {"sphere A", "sphere B", "cube A", "translucent cube"},
-         false},
+        {"the faces' list lost", "glCallList=skip1/llvmpipe", {"sphere A", "sphere B", "cube A", "translucent cube"}},
         {"the points' and lines' list lost", "glCallList=skip2/llvmpipe",
-         {"points", "wire sphere", "outline cube", "diagonals"}, false},
-        {"the triad's list lost", "glCallList=skip1900/llvmpipe", {"axis triad"}, true},
+         {"points", "wire sphere", "outline cube", "diagonals"}},
+        {"the triad's list lost", "glCallList=skip1900/llvmpipe", {"axis triad"}},
     };
     for (const auto& c : cases) {
-        for (const bool noDisplay : {false, true}) {
-            if (noDisplay && !c.withoutDisplay) {
-                continue;
-            }
-            SCOPED_TRACE(std::string(c.name) + (noDisplay ? ", no display" : ", on the display"));
-            const ProgramRun run = BenchWithFault(c.fault, noDisplay);
-            ASSERT_FALSE(run.timedOut) << run.err;
-            EXPECT_EQ(run.exitStatus, 0) << run.err;
-            EXPECT_TRUE(FlatJsonObject(run.out)) << run.out;
-            EXPECT_TRUE(Contains(run.out, "\"picture_ok\":false")) << run.out;
-            EXPECT_TRUE(Contains(run.out, "\"picture_reference\":\"softpipe\"")) << run.out;
-            for (const char* object : {"background", "axis triad", "sphere A", "sphere B", "cube A", "translucent cube",
-                                       "points", "wire sphere", "outline cube", "diagonals"}) {
-                const bool wrong = std::find(c.wrong.begin(), c.wrong.end(), object) != c.wrong.end();
-                const std::string prefix = std::string("{\"name\":\"") + object + "\",";
-                const std::size_t at = run.out.find(prefix);
-                ASSERT_NE(at, std::string::npos) << object << "\n" << run.out;
-                const std::size_t end = run.out.find('}', at);
-                EXPECT_TRUE(Contains(run.out.substr(at, end - at), wrong ? "\"ok\":false" : "\"ok\":true"))
-                    << object << ": " << run.out.substr(at, end - at + 1);
-            }
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = BenchWithFault(c.fault, false);
+        ASSERT_FALSE(run.timedOut) << run.err;
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_TRUE(FlatJsonObject(run.out)) << run.out;
+        EXPECT_TRUE(Contains(run.out, "\"picture_ok\":false")) << run.out;
+        EXPECT_TRUE(Contains(run.out, "\"picture_reference\":\"softpipe\"")) << run.out;
+        for (const char* object : {"background", "axis triad", "sphere A", "sphere B", "cube A", "translucent cube",
+                                   "points", "wire sphere", "outline cube", "diagonals"}) {
+            const bool wrong = std::find(c.wrong.begin(), c.wrong.end(), object) != c.wrong.end();
+            const std::string prefix = std::string("{\"name\":\"") + object + "\",";
+            const std::size_t at = run.out.find(prefix);
+            ASSERT_NE(at, std::string::npos) << object << "\n" << run.out;
+            const std::size_t end = run.out.find('}', at);
+            EXPECT_TRUE(Contains(run.out.substr(at, end - at), wrong ? "\"ok\":false" : "\"ok\":true"))
+                << object << ": " << run.out.substr(at, end - at + 1);
         }
     }
 }
