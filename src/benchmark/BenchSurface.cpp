@@ -15,14 +15,13 @@ bool OffscreenFrames::SetUp() {
     if (!m_surface->MakeCurrent()) {
         return false;
     }
-    const render::FrameState state = render::DefaultFrameState();
     return platform::GuardDriverCall([&] {
                // The frames leave state behind (materials, lights), which the picture check's
                // frame must not inherit. The state is restored when the frames are finished.
                glPushAttrib(GL_ALL_ATTRIB_BITS);
                m_base = glGenLists(4);
-               render::SetUpContext(state, m_surface->Width(), m_surface->Height());
-               render::LoadCamera(state, m_surface->Width(), m_surface->Height());
+               render::SetUpContext(m_state, m_surface->Width(), m_surface->Height());
+               render::LoadCamera(m_state, m_surface->Width(), m_surface->Height());
            }) == platform::DriverCall::kCompleted &&
            !platform::DriverFaulted();
 }
@@ -31,11 +30,10 @@ bool OffscreenFrames::DrawFrameAt(std::uint32_t elapsedMs) {
     if (platform::DriverFaulted()) {
         return false;
     }
-    const render::FrameState state = render::DefaultFrameState();
     const unsigned angle = view::AnimationAngle(0, elapsedMs, view::kDefaultTimerIntervalMs);
     const std::uint32_t start = platform::MonotonicMilliseconds();
     const bool drawn = platform::GuardDriverCall([&] {
-                           render::DrawTestSceneFrame(state, m_base, angle);
+                           render::DrawTestSceneFrame(m_state, m_base, angle);
                            glFinish();
                        }) == platform::DriverCall::kCompleted &&
                        !platform::DriverFaulted();

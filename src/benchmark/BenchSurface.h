@@ -2,6 +2,7 @@
 
 #include "benchmark/OffscreenSurface.h"
 #include "benchmark/PictureCheck.h"
+#include "render/FrameState.h"
 
 #include <wx/image.h>
 
@@ -70,6 +71,7 @@ private:
     std::string m_renderer;
     std::string m_device;
     PictureSurfaces m_pictures;
+    render::FrameState m_state = render::DefaultFrameState();  // computed once, not per frame
     GLuint m_base = 0;
     int m_firstFrameMs = -1;
 };

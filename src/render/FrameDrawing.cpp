@@ -8,6 +8,17 @@
 #include <GL/glu.h>
 
 namespace zentra::render {
+namespace {
+
+// The camera's orthographic box for a surface of width x height, as the projection matrix.
+void LoadProjection(const Camera& camera, int width, int height) {
+    const navigation::OrthoBox box = navigation::ProjectionBox(width, height, camera.radius, camera.zoom);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(box.left, box.right, box.bottom, box.top, box.nearVal, box.farVal);
+}
+
+}  // namespace
 
 void SetUpContext(const FrameState& state, int width, int height) {
     static const GLfloat kLight0Position[4] = {11.4708f, 34.4124f, 34.4124f, 0.0f};
@@ -55,11 +66,7 @@ void SetUpContext(const FrameState& state, int width, int height) {
 
     glViewport(0, 0, width, height);
     if (width > 0 && height > 0) {
-        const navigation::OrthoBox box =
-            navigation::ProjectionBox(width, height, state.camera.radius, state.camera.zoom);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(box.left, box.right, box.bottom, box.top, box.nearVal, box.farVal);
+        LoadProjection(state.camera, width, height);
     }
 
     glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
@@ -69,10 +76,7 @@ void SetUpContext(const FrameState& state, int width, int height) {
 
 void LoadCamera(const FrameState& state, int width, int height) {
     glViewport(0, 0, width, height);
-    const navigation::OrthoBox box = navigation::ProjectionBox(width, height, state.camera.radius, state.camera.zoom);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(box.left, box.right, box.bottom, box.top, box.nearVal, box.farVal);
+    LoadProjection(state.camera, width, height);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(state.camera.modelView);
     if (state.appearance.displayMode != 0) {

@@ -192,16 +192,8 @@ void C3DModelView::RotateByMouse(int x, int y, bool spin) {
 
 void C3DModelView::ZoomByMouse(int, int y) {
     const double zoom = nav::DragZoomTarget(m_dZoomFactor, y - m_ptLastMouse.y);
-    if (nav::IsZoomAccepted(zoom)) {
-        m_dZoomFactor = zoom;
-    }
-    // The projection is the view's context's: make sure that is the one changed.
-    MakeCurrent(true);
-    ApplyProjection();
-    UpdateViewTransform();
-    if (wxWindow* surface = GetGLWindow()) {
-        surface->Refresh(false);
-    }
+    // A refused zoom keeps the factor; the projection is applied again either way.
+    SetZoomFactor(nav::IsZoomAccepted(zoom) ? zoom : m_dZoomFactor);
 }
 
 void C3DModelView::PanByMouse(const wxPoint& point) {
