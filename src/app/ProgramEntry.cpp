@@ -5,9 +5,11 @@
 #include "app/ReportEntry.h"
 #include "framework/ToolkitWarnings.h"
 #include "framework/CZentraChekerUtility.h"
+#include "platform/DriverConnections.h"
 #include "platform/X11DisplayLoss.h"
 #include "platform/X11DisplayOpen.h"
 #include "benchmark/BenchReport.h"
+#include "benchmark/GlxPbufferSurface.h"
 #include "benchmark/HeadlessBenchmark.h"
 #include "benchmark/ViewBenchmark.h"
 
@@ -49,6 +51,19 @@ int RunZentraChecker(int argc, char** argv) {
         std::fprintf(stderr, "%s: no X display available (DISPLAY is not set or cannot be opened)\n",
                      program.c_str());
         return 2;
+    }
+
+    // Mesa's software rasterizers get their connections now, while this process has one thread:
+    // their driver is chosen through the environment, which must not change once the toolkit's
+    // or a driver's threads run. The pixel-format list (and a view on one of its software formats)
+    // uses the software rasterizer's; the benchmark's picture check, its reference's.
+    if (request.action == CommandLineRequest::Action::Bench) {
+        zentra::platform::PrepareDriverConnections(
+            nullptr, {zentra::platform::GlxDriver::kSoftware,
+                      zentra::benchmark::GlxReferenceDriver(
+                          zentra::benchmark::ReferenceRasterizerFor(std::getenv("GALLIUM_DRIVER")))});
+    } else {
+        zentra::platform::PrepareDriverConnections(nullptr, {zentra::platform::GlxDriver::kSoftware});
     }
 
     // The toolkit gets the arguments as the command line above read them: its own decoding would

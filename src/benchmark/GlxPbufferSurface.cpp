@@ -10,8 +10,15 @@ namespace zentra::benchmark {
 
 using platform::GlxOffscreen;
 
-PictureSurfaces GlxPictureSurfaces(Display* display, const char* displayName, int width, int height) {
+platform::GlxDriver GlxReferenceDriver(ReferenceRasterizer reference) {
+    return reference == ReferenceRasterizer::kSoftpipe ? platform::GlxDriver::kSoftpipe
+                                                       : platform::GlxDriver::kLlvmpipe;
+}
+
+PictureSurfaces GlxPictureSurfaces(Display* display, const char* displayName, ReferenceRasterizer reference,
+                                   int width, int height) {
     PictureSurfaces surfaces;
+    surfaces.referenceRasterizer = reference;
     surfaces.tested = [=](std::string* reason) -> std::unique_ptr<OffscreenSurface> {
         // The driver's calls run guarded inside.
         std::unique_ptr<GlxOffscreen> pbuffer =
@@ -38,10 +45,10 @@ PictureSurfaces GlxPictureSurfaces(Display* display, const char* displayName, in
         std::string renderer = text != nullptr ? std::string(text, strnlen(text, 256)) : std::string();
         return std::make_unique<GlxPbufferSurface>(std::move(pbuffer), std::move(renderer));
     };
-    surfaces.reference = [=](ReferenceRasterizer which, std::string* reason) -> std::unique_ptr<OffscreenSurface> {
-        std::unique_ptr<GlxOffscreen> pbuffer = GlxOffscreen::Open(
-            displayName, which == ReferenceRasterizer::kSoftpipe ? GlxOffscreen::Driver::kSoftpipe : GlxOffscreen::Driver::kLlvmpipe,
-            width, height);
+    surfaces.reference = [=](std::string* reason) -> std::unique_ptr<OffscreenSurface> {
+        // On the rasterizer's kept connection (platform/DriverConnections.h).
+        std::unique_ptr<GlxOffscreen> pbuffer =
+            GlxOffscreen::Open(displayName, GlxReferenceDriver(reference), width, height);
         if (pbuffer == nullptr) {
             *reason = "Mesa's software rasterizer gives no off-screen surface";
             return nullptr;

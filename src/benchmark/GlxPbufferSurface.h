@@ -32,9 +32,12 @@ private:
 
 // The picture check's surfaces on an X display: the driver under test on `display` (the view's
 // connection), or, when it is nullptr, the software rasterizer's connection on `displayName` (the
-// view's pixel format is one of those listed after a hardware driver's); the reference on a
-// connection of its own. Opening and reading the tested driver run guarded.
-PictureSurfaces GlxPictureSurfaces(Display* display, const char* displayName, int width = kPictureCheckWidth,
-                                   int height = kPictureCheckHeight);
+// view's pixel format is one of those listed after a hardware driver's); the reference on that
+// rasterizer's kept connection, which the program prepares before other threads start
+// (platform/DriverConnections.h). Opening and reading the tested driver run guarded.
+PictureSurfaces GlxPictureSurfaces(Display* display, const char* displayName, ReferenceRasterizer reference,
+                                   int width = kPictureCheckWidth, int height = kPictureCheckHeight);
+// The kept connection a reference rasterizer draws on.
+platform::GlxDriver GlxReferenceDriver(ReferenceRasterizer reference);
 
 }  // namespace zentra::benchmark

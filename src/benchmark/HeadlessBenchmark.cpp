@@ -8,6 +8,7 @@
 #include "platform/EnvironmentWhile.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,16 +24,60 @@ struct EglChoices {
     platform::EglDeviceList devices;
 };
 
+void* DeviceOf(const EglChoices& egl, const check::EglCandidate& candidate);
+
 bool OpenCandidate(EglOffscreenContext& context, const EglChoices& egl, const check::EglCandidate& candidate) {
-    return context.Open(candidate.surfaceless ? nullptr : egl.devices.handles[candidate.device]) ==
-           EglOffscreenContext::Result::kOk;
+    return context.Open(DeviceOf(egl, candidate)) == EglOffscreenContext::Result::kOk;
+}
+
+void* DeviceOf(const EglChoices& egl, const check::EglCandidate& candidate) {
+    return candidate.surfaceless ? nullptr : egl.devices.handles[candidate.device];
+}
+
+// The reference rasterizer's EGL display, initialized before the driver under test has a context:
+// Mesa takes the display's driver from GALLIUM_DRIVER when the display is initialized, and the
+// environment may be changed only while the process has one thread, which ends with the first
+// context. It is a display apart from the one the driver under test is expected on (the first
+// candidate).
+struct EglReference {
+    std::shared_ptr<EglOffscreenContext> context;  // initialized, no context yet; null: none
+    check::EglCandidate candidate;
+    std::string reason;  // why there is none
+};
+
+EglReference PrepareEglReference(const EglChoices& egl, const std::vector<check::EglCandidate>& candidates,
+                                 ReferenceRasterizer which) {
+    EglReference reference;
+    reference.reason = "Mesa's software rasterizer gives no second EGL display";
+    if (candidates.empty()) {
+        return reference;
+    }
+    for (const check::EglCandidate& candidate :
+         check::SoftwareEglCandidates(egl.devices.descriptions, egl.platforms.platformDevice,
+                                      egl.platforms.surfaceless, candidates.front())) {
+        const platform::EnvironmentWhile environment(
+            {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"GALLIUM_DRIVER", ReferenceRasterizerName(which)}});
+        if (!environment.Applied()) {
+            reference.reason = "the software rasterizer could not be chosen: other threads run";
+            break;
+        }
+        auto attempt = std::make_shared<EglOffscreenContext>();
+        if (attempt->Initialize(DeviceOf(egl, candidate)) == EglOffscreenContext::Result::kOk) {
+            reference.context = std::move(attempt);
+            reference.candidate = candidate;
+            break;
+        }
+        if (platform::DriverFaulted()) {
+            break;
+        }
+    }
+    return reference;
 }
 
 // The picture check's surfaces without a display: a framebuffer object on the context under test,
-// and one on Mesa's software rasterizer (softpipe when the tested one is llvmpipe) on an EGL
-// display of its own, chosen while GALLIUM_DRIVER names it.
-PictureSurfaces EglPictureSurfaces(EglOffscreenContext& tested, const EglChoices& egl,
-                                   const check::EglCandidate& testedCandidate) {
+// and one on the prepared reference display.
+PictureSurfaces EglPictureSurfaces(EglOffscreenContext& tested, const EglChoices& egl, EglReference reference,
+                                   ReferenceRasterizer which) {
     PictureSurfaces surfaces;
     surfaces.tested = [&tested](std::string* reason) -> std::unique_ptr<OffscreenSurface> {
         auto surface = std::make_unique<EglFramebufferSurface>(tested);
@@ -42,26 +87,18 @@ PictureSurfaces EglPictureSurfaces(EglOffscreenContext& tested, const EglChoices
         }
         return surface;
     };
-    surfaces.reference = [&egl, testedCandidate](ReferenceRasterizer which,
-                                                 std::string* reason) -> std::unique_ptr<OffscreenSurface> {
-        std::unique_ptr<EglOffscreenContext> context;
-        for (const check::EglCandidate& candidate :
-             check::SoftwareEglCandidates(egl.devices.descriptions, egl.platforms.platformDevice,
-                                          egl.platforms.surfaceless, testedCandidate)) {
-            const platform::EnvironmentWhile environment(
-                {{"LIBGL_ALWAYS_SOFTWARE", "1"},
-                 {"GALLIUM_DRIVER", which == ReferenceRasterizer::kSoftpipe ? "softpipe" : "llvmpipe"}});
-            auto attempt = std::make_unique<EglOffscreenContext>();
-            if (OpenCandidate(*attempt, egl, candidate)) {
-                context = std::move(attempt);
-                break;
-            }
-        }
-        if (!context) {
-            *reason = "Mesa's software rasterizer gives no second EGL display";
+    surfaces.referenceRasterizer = which;
+    surfaces.reference = [&egl, reference](std::string* reason) -> std::unique_ptr<OffscreenSurface> {
+        if (!reference.context) {
+            *reason = reference.reason;
             return nullptr;
         }
-        auto surface = std::make_unique<EglFramebufferSurface>(std::move(context));
+        if (reference.context->Open(DeviceOf(egl, reference.candidate)) != EglOffscreenContext::Result::kOk) {
+            *reason = "Mesa's software rasterizer gives no context on its EGL display";
+            return nullptr;
+        }
+        // The surface holds the context from here on; the check opens the reference once.
+        auto surface = std::make_unique<EglFramebufferSurface>(*reference.context);
         if (!surface->Create(kPictureCheckWidth, kPictureCheckHeight)) {
             *reason = "Mesa's software rasterizer gives no off-screen surface";
             return nullptr;
@@ -80,11 +117,20 @@ int RunHeadlessBenchmark(const BenchOptions& options) {
     const std::vector<check::EglCandidate> candidates =
         check::OrderEglCandidates(egl.devices.descriptions, egl.platforms.platformDevice, egl.platforms.surfaceless);
 
+    const ReferenceRasterizer which = ReferenceRasterizerFor(std::getenv("GALLIUM_DRIVER"));
+    EglReference reference = PrepareEglReference(egl, candidates, which);
+
     // The first candidate that gives a context, as the report's probe takes it (each tried on a
     // context object of its own, which takes down what a failed attempt set up).
     std::unique_ptr<EglOffscreenContext> opened;
     const check::EglCandidate* chosen = nullptr;
     for (const check::EglCandidate& candidate : candidates) {
+        if (reference.context && candidate == reference.candidate) {
+            // The expected candidate gave no context and the next one is the reference's display:
+            // the driver under test is not to be tried on a display set up for the reference.
+            reference.context.reset();
+            reference.reason = "Mesa's software rasterizer gives no second EGL display";
+        }
         auto attempt = std::make_unique<EglOffscreenContext>();
         if (OpenCandidate(*attempt, egl, candidate)) {
             opened = std::move(attempt);
@@ -118,7 +164,7 @@ int RunHeadlessBenchmark(const BenchOptions& options) {
                      device.c_str(), options.width, options.height);
         return 1;
     }
-    OffscreenFrames frames(std::move(framebuffer), device, EglPictureSurfaces(*opened, egl, *chosen));
+    OffscreenFrames frames(std::move(framebuffer), device, EglPictureSurfaces(*opened, egl, std::move(reference), which));
     if (!frames.SetUp()) {
         std::fprintf(stderr, "%s while the off-screen frame was set up; no figures\n",
                      platform::DriverFaultDescription());

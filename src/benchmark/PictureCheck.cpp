@@ -21,8 +21,13 @@ int MillisecondsSince(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-ReferenceRasterizer ReferenceRasterizerFor(const std::string& testedRenderer) {
-    return FirstWord(testedRenderer) == "llvmpipe" ? ReferenceRasterizer::kSoftpipe : ReferenceRasterizer::kLlvmpipe;
+ReferenceRasterizer ReferenceRasterizerFor(const char* galliumDriver) {
+    return galliumDriver != nullptr && std::string(galliumDriver) == "softpipe" ? ReferenceRasterizer::kLlvmpipe
+                                                                                : ReferenceRasterizer::kSoftpipe;
+}
+
+const char* ReferenceRasterizerName(ReferenceRasterizer which) {
+    return which == ReferenceRasterizer::kSoftpipe ? "softpipe" : "llvmpipe";
 }
 
 bool SameRasterizer(const std::string& a, const std::string& b) {
@@ -54,17 +59,15 @@ PictureCheckResult RunPictureCheck(const PictureSurfaces& surfaces) {
     if (platform::DriverFaulted()) {
         return finish();  // the driver under test: the caller says so
     }
-    const ReferenceRasterizer which = ReferenceRasterizerFor(result.testedRenderer);
     // Whatever faults or hangs from here on is the reference's.
     const auto referenceFault = [&] {
         const bool hung = std::string(platform::DriverFaultDescription()).find("did not return") != std::string::npos;
         result.referenceFault = hung ? "hung" : "faulted";
         result.reason = std::string("the reference rasterizer (") +
-                        (which == ReferenceRasterizer::kSoftpipe ? "softpipe" : "llvmpipe") + ") " +
-                        result.referenceFault;
+                        ReferenceRasterizerName(surfaces.referenceRasterizer) + ") " + result.referenceFault;
         return finish();
     };
-    const std::unique_ptr<OffscreenSurface> reference = surfaces.reference(which, &result.reason);
+    const std::unique_ptr<OffscreenSurface> reference = surfaces.reference(&result.reason);
     if (platform::DriverFaulted()) {
         return referenceFault();
     }

@@ -25,10 +25,15 @@ inline constexpr unsigned kPictureCheckAngle = 40;
 inline constexpr int kPictureCheckWidth = 320;
 inline constexpr int kPictureCheckHeight = 240;
 
-// Which of Mesa's software rasterizers a driver is compared with: softpipe for llvmpipe (an
-// independent rasterizer, not the same one twice), llvmpipe for every other driver.
+// Which of Mesa's software rasterizers the driver under test is compared with: softpipe (a simple
+// rasterizer apart from the GPU drivers and from llvmpipe, the usual software driver), or llvmpipe
+// where the process's GALLIUM_DRIVER (`galliumDriver`, nullptr: not set) makes Mesa's software
+// path softpipe itself. Decided from the environment before any context exists, because the
+// reference's driver has to be chosen before the first thread starts (platform/EnvironmentWhile.h);
+// a driver under test that still turns out to be the reference's rasterizer is not compared.
 enum class ReferenceRasterizer { kLlvmpipe, kSoftpipe };
-ReferenceRasterizer ReferenceRasterizerFor(const std::string& testedRenderer);
+ReferenceRasterizer ReferenceRasterizerFor(const char* galliumDriver);
+const char* ReferenceRasterizerName(ReferenceRasterizer which);
 // Whether two GL_RENDERER strings name the same rasterizer (their first words are equal).
 bool SameRasterizer(const std::string& a, const std::string& b);
 
@@ -72,7 +77,8 @@ struct PictureCheckResult {
 // objects) differ only here.
 struct PictureSurfaces {
     std::function<std::unique_ptr<OffscreenSurface>(std::string* reason)> tested;
-    std::function<std::unique_ptr<OffscreenSurface>(ReferenceRasterizer which, std::string* reason)> reference;
+    ReferenceRasterizer referenceRasterizer = ReferenceRasterizer::kSoftpipe;  // what `reference` draws on
+    std::function<std::unique_ptr<OffscreenSurface>(std::string* reason)> reference;
 };
 
 // Draws the frame on the driver under test, then (that surface closed) on the reference rasterizer

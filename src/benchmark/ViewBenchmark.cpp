@@ -16,6 +16,7 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace zentra::benchmark {
@@ -120,7 +121,7 @@ PictureSurfaces ViewWindowSurface::PictureCheckSurfaces() {
     const platform::GlxFormat* format = m_window.View().CurrentFormat();
     Display* display = wxGetX11Display();
     return GlxPictureSurfaces(format != nullptr && format->fromSoftwareConnection ? nullptr : display,
-                              DisplayString(display));
+                              DisplayString(display), ReferenceRasterizerFor(std::getenv("GALLIUM_DRIVER")));
 }
 
 int RunViewBenchmark(const BenchOptions& options) {

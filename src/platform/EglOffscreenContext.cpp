@@ -157,11 +157,13 @@ void EglOffscreenContext::ReleaseCurrent() {
     s.current = false;
 }
 
-EglOffscreenContext::Result EglOffscreenContext::Open(void* device) {
+EglOffscreenContext::Result EglOffscreenContext::Initialize(void* device) {
     State& s = *m_state;
+    if (s.display != EGL_NO_DISPLAY) {
+        return Result::kOk;
+    }
     const EGLenum platform = device != nullptr ? EGL_PLATFORM_DEVICE_EXT : EGL_PLATFORM_SURFACELESS_MESA;
     bool initialized = false;
-    const auto fault = [] { return DriverFaulted() ? Result::kDriverFault : Result::kNoDisplay; };
     GuardDriverCall([&] {
         s.display = eglGetPlatformDisplay(platform, device != nullptr ? device : EGL_DEFAULT_DISPLAY, nullptr);
         if (s.display != EGL_NO_DISPLAY) {
@@ -170,9 +172,16 @@ EglOffscreenContext::Result EglOffscreenContext::Open(void* device) {
         }
     });
     if (!initialized) {
-        const Result result = fault();
         s.display = EGL_NO_DISPLAY;
-        return result;
+        return DriverFaulted() ? Result::kDriverFault : Result::kNoDisplay;
+    }
+    return Result::kOk;
+}
+
+EglOffscreenContext::Result EglOffscreenContext::Open(void* device) {
+    State& s = *m_state;
+    if (const Result initialized = Initialize(device); initialized != Result::kOk) {
+        return initialized;
     }
     if (!eglBindAPI(EGL_OPENGL_API)) {
         return Result::kNoConfig;

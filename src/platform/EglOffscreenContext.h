@@ -58,7 +58,10 @@ public:
     EglOffscreenContext& operator=(const EglOffscreenContext&) = delete;
 
     // Initializes the display of `device` (an EGLDeviceEXT), or of the surfaceless platform when
-    // it is null, and makes a context current on it.
+    // it is null, without a context: Mesa chooses the display's driver here, from the environment,
+    // and starts no thread yet. Nothing more when the display is initialized already.
+    Result Initialize(void* device);
+    // Initializes the display as above (unless done) and makes a context current on it.
     Result Open(void* device);
     const EglConfigFacts& Config() const { return m_config; }
     // Makes the opened context current again (on its pbuffer or on no surface); false when there

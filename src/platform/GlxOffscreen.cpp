@@ -1,7 +1,7 @@
 #include "platform/GlxOffscreen.h"
 
 #include "platform/DriverCallGuard.h"
-#include "platform/EnvironmentWhile.h"
+#include "platform/DriverConnections.h"
 #include "platform/X11ErrorTrap.h"
 
 #include <GL/gl.h>
@@ -14,20 +14,9 @@
 namespace zentra::platform {
 namespace {
 
-// Opens the connection and makes its first GLX request, which is where Mesa chooses the driver.
-Display* OpenConnection(const char* displayName, GlxOffscreen::Driver driver) {
-    std::vector<std::pair<const char*, const char*>> values;
-    if (driver != GlxOffscreen::Driver::kDisplays) {
-        values = {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"__GLX_VENDOR_LIBRARY_NAME", "mesa"}};
-        if (driver == GlxOffscreen::Driver::kLlvmpipe) {
-            values.push_back({"GALLIUM_DRIVER", "llvmpipe"});
-        } else if (driver == GlxOffscreen::Driver::kSoftpipe) {
-            values.push_back({"GALLIUM_DRIVER", "softpipe"});
-        }
-    }
-    // The environment is set and restored outside the guarded call: a call the guard ends leaves
-    // none of its changes behind.
-    EnvironmentWhile environment(values);
+// A connection of the program's own to the display, its driver chosen by the program's
+// environment. Its first GLX request runs guarded.
+Display* OpenOwnConnection(const char* displayName) {
     Display* display = XOpenDisplay(displayName);
     if (display == nullptr) {
         return nullptr;
@@ -51,8 +40,10 @@ std::unique_ptr<GlxOffscreen> GlxOffscreen::Open(const char* displayName, Driver
         return nullptr;
     }
     std::unique_ptr<GlxOffscreen> surface(new GlxOffscreen());
-    surface->m_display = OpenConnection(displayName, driver);
-    surface->m_ownDisplay = true;
+    // A software rasterizer's connection is one of the kept ones (see DriverConnections.h).
+    surface->m_ownDisplay = driver == Driver::kDisplays;
+    surface->m_display =
+        surface->m_ownDisplay ? OpenOwnConnection(displayName) : DriverConnection(displayName, driver);
     if (surface->m_display == nullptr || !surface->CreateSurface(width, height)) {
         return nullptr;
     }

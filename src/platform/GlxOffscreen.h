@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DriverConnections.h"
+
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
@@ -10,19 +12,12 @@
 namespace zentra::platform {
 
 // An off-screen OpenGL surface: a GLX pbuffer (8-bit RGB, a depth buffer) and a context on an X
-// connection of its own, so that its driver can be chosen apart from the rest of the program.
-//
-// Mesa picks its driver when a connection first uses GLX, from LIBGL_ALWAYS_SOFTWARE and
-// GALLIUM_DRIVER (through libglvnd: __GLX_VENDOR_LIBRARY_NAME); the variables are set only while
-// the connection is opened and restored at once.
+// connection apart from the rest of the program's, so that its driver can be chosen: a connection
+// of its own for the display's driver, the kept connection of a software rasterizer
+// (DriverConnections.h) for the others.
 class GlxOffscreen {
 public:
-    enum class Driver {
-        kDisplays,   // whatever the program's environment makes the display's driver
-        kSoftware,   // Mesa's default software rasterizer (as the pixel-format list's connection)
-        kLlvmpipe,   // Mesa's software rasterizers by name
-        kSoftpipe,
-    };
+    using Driver = GlxDriver;
     // nullptr when the display cannot be opened, has no configuration for a pbuffer, or the
     // driver refuses the pbuffer or the context. The driver's calls run guarded (DriverCallGuard.h):
     // one that faults or hangs leaves nullptr and platform::DriverFaulted() true.

@@ -1,6 +1,6 @@
 #include "platform/GlxPixelFormats.h"
 
-#include "platform/EnvironmentWhile.h"
+#include "platform/DriverConnections.h"
 #include "platform/ExtensionList.h"
 #include "platform/GlxConfigDescription.h"
 #include "platform/GlxServerConfigs.h"
@@ -90,24 +90,25 @@ bool GlxRendererAccelerated(Display* display, int screen) {
     return value[0] != 0;
 }
 
-std::unique_ptr<GlxPixelFormats> GlxPixelFormats::Open(const char* displayName, SoftwareFormats software) {
+std::unique_ptr<GlxPixelFormats> GlxPixelFormats::Open(const char* displayName, SoftwareFormats software, GlxDriver softwareDriver) {
     Display* display = XOpenDisplay(displayName);
     if (display == nullptr) {
         return nullptr;
     }
     std::unique_ptr<GlxPixelFormats> formats(new GlxPixelFormats());
-    if (!formats->Init(display, true, DefaultScreen(display), software)) {
+    if (!formats->Init(display, true, DefaultScreen(display), software, softwareDriver)) {
         return nullptr;
     }
     return formats;
 }
 
-std::unique_ptr<GlxPixelFormats> GlxPixelFormats::Attach(Display* display, int screen, SoftwareFormats software) {
+std::unique_ptr<GlxPixelFormats> GlxPixelFormats::Attach(Display* display, int screen, SoftwareFormats software,
+                                                         GlxDriver softwareDriver) {
     if (display == nullptr) {
         return nullptr;
     }
     std::unique_ptr<GlxPixelFormats> formats(new GlxPixelFormats());
-    if (!formats->Init(display, false, screen, software)) {
+    if (!formats->Init(display, false, screen, software, softwareDriver)) {
         return nullptr;
     }
     return formats;
@@ -129,7 +130,8 @@ void GlxPixelFormats::Release(Connection& connection) {
     connection.display = nullptr;
 }
 
-bool GlxPixelFormats::Init(Display* display, bool owned, int screen, SoftwareFormats software) {
+bool GlxPixelFormats::Init(Display* display, bool owned, int screen, SoftwareFormats software,
+                           GlxDriver softwareDriver) {
     m_main.display = display;
     m_main.owned = owned;
     m_screen = screen;
@@ -145,19 +147,12 @@ bool GlxPixelFormats::Init(Display* display, bool owned, int screen, SoftwareFor
     const bool wantSoftware = software == SoftwareFormats::kAlways ||
                               (software == SoftwareFormats::kWhenAccelerated && m_mainAccelerated);
     if (wantSoftware) {
-        Display* other = nullptr;
-        {
-            EnvironmentWhile env({{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"__GLX_VENDOR_LIBRARY_NAME", "mesa"}});
-            other = XOpenDisplay(DisplayString(display));
-            // The first GLX request on the new connection is where the driver gets chosen.
-            if (other != nullptr && glXQueryExtensionsString(other, screen) == nullptr) {
-                XCloseDisplay(other);
-                other = nullptr;
-            }
-        }
+        // Mesa's software rasterizer on a connection of its own, kept for the process: its driver
+        // was chosen when it was opened, before other threads ran (DriverConnections.h).
+        Display* other = DriverConnection(DisplayString(display), softwareDriver);
         if (other != nullptr) {
             m_software.display = other;
-            m_software.owned = true;
+            m_software.owned = false;
             if (GlxRendererAccelerated(other, screen)) {
                 Release(m_software);  // not a software rasterizer after all: list nothing from it
             } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DriverConnections.h"
 #include "platform/PixelFormatDescriptor.h"
 
 #include <GL/glx.h>
@@ -41,16 +42,22 @@ enum class SoftwareFormats {
 // The software formats come from a second X connection that first used GLX while
 // LIBGL_ALWAYS_SOFTWARE=1 (and, through libglvnd, __GLX_VENDOR_LIBRARY_NAME=mesa) were set: Mesa
 // picks its driver when a connection first uses GLX, so that connection gets the software
-// rasterizer while the main one keeps the display's driver. The variables are restored at once.
-// The second connection is kept only when its renderer really is unaccelerated.
+// rasterizer while the main one keeps the display's driver. It is the process's kept connection
+// for that driver (DriverConnections.h), opened before other threads started; without it (asked
+// for too late) no software formats are listed. Its formats are listed only when its renderer
+// really is unaccelerated.
 class GlxPixelFormats {
 public:
     // Opens the named display (nullptr: $DISPLAY). nullptr when it cannot be opened or has no GLX.
+    // The software formats are those of `softwareDriver`'s kept connection: Mesa's default software
+    // rasterizer, or one by name (tests that need two known rasterizers).
     static std::unique_ptr<GlxPixelFormats> Open(const char* displayName = nullptr,
-                                                 SoftwareFormats software = SoftwareFormats::kWhenAccelerated);
+                                                 SoftwareFormats software = SoftwareFormats::kWhenAccelerated,
+                                                 GlxDriver softwareDriver = GlxDriver::kSoftware);
     // Uses a connection opened elsewhere (e.g. the toolkit's); it is not closed here.
     static std::unique_ptr<GlxPixelFormats> Attach(Display* display, int screen,
-                                                   SoftwareFormats software = SoftwareFormats::kWhenAccelerated);
+                                                   SoftwareFormats software = SoftwareFormats::kWhenAccelerated,
+                                                   GlxDriver softwareDriver = GlxDriver::kSoftware);
     ~GlxPixelFormats();
     GlxPixelFormats(const GlxPixelFormats&) = delete;
     GlxPixelFormats& operator=(const GlxPixelFormats&) = delete;
@@ -82,7 +89,7 @@ private:
     };
 
     GlxPixelFormats() = default;
-    bool Init(Display* display, bool owned, int screen, SoftwareFormats software);
+    bool Init(Display* display, bool owned, int screen, SoftwareFormats software, GlxDriver softwareDriver);
     void AddFormats(int connectionIndex, bool servedBySoftware);
     static void Release(Connection& connection);
 

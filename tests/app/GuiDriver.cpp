@@ -2,6 +2,8 @@
 
 #include "support/WaitFor.h"
 
+#include "platform/DriverConnections.h"
+
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
@@ -117,6 +119,10 @@ ChildResult RunInChild(const std::function<int()>& body, int timeoutSeconds) {
 }
 
 int WithToolkit(const std::function<int()>& body) {
+    // As the program does: the software rasterizers' connections before the toolkit's threads.
+    zentra::platform::PrepareDriverConnections(
+        nullptr, {zentra::platform::GlxDriver::kSoftware, zentra::platform::GlxDriver::kSoftpipe,
+                  zentra::platform::GlxDriver::kLlvmpipe});
     wxApp::SetInstance(new wxApp());
     int argc = 1;
     char name[] = "zentra-test";

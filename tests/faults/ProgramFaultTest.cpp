@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <csignal>
 #include <string>
@@ -403,6 +404,52 @@ TEST(BenchUnderDriverFaults, AWrongPictureNamesTheWrongObjects) {
 
 // Options the program does not know, or values it cannot use, from a user or a script: a usage
 // line on standard error and status 2, before any window or driver is touched.
+// Mesa's driver choice goes through the process environment, which glibc cannot change safely while
+// other threads (the toolkit's, the driver's) read it. With a library preloaded that logs every
+// change of the environment and whether a thread had started by then, the benchmark's runs make
+// their choices (the reference rasterizer's among them) before the first thread and none after.
+TEST(BenchUnderDriverFaults, TheEnvironmentDoesNotChangeOnceThreadsRun) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> environment;
+        const char* reference;
+    } cases[] = {
+        {"on the display", {}, "softpipe"},
+        {"without a display", {{"DISPLAY", ""}}, "softpipe"},
+        {"softpipe under test, on the display", {{"GALLIUM_DRIVER", "softpipe"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}},
+         "llvmpipe"},
+        {"softpipe under test, without a display",
+         {{"GALLIUM_DRIVER", "softpipe"}, {"LIBGL_ALWAYS_SOFTWARE", "1"}, {"DISPLAY", ""}},
+         "llvmpipe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const std::string log = folder.path() + "/environment.log";
+        std::vector<std::pair<std::string, std::string>> environment = {
+            {"LD_PRELOAD", ZC_ENV_WATCH_LIBRARY},
+            {"ZC_ENV_WATCH_LOG", log},
+            {"ASAN_OPTIONS", AsanOptionsForPreload()},
+            {"XDG_CONFIG_HOME", folder.path()}};
+        environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+        const ProgramRun run = RunProgram(ZC_PROGRAM, {"--bench", "--seconds", "1", "--json"}, environment, 90);
+        ASSERT_FALSE(run.timedOut) << run.err;
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_TRUE(Contains(run.out, "\"picture_ok\":true")) << run.out;
+        EXPECT_TRUE(Contains(run.out, std::string("\"picture_reference\":\"") + c.reference)) << run.out;
+        std::string changes;
+        if (FILE* file = std::fopen(log.c_str(), "r")) {
+            char buffer[4096];
+            std::size_t n = 0;
+            while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) changes.append(buffer, n);
+            std::fclose(file);
+        }
+        // The watch saw the reference's choice being made, and saw it made in time.
+        EXPECT_TRUE(Contains(changes, "early setenv GALLIUM_DRIVER")) << changes;
+        EXPECT_FALSE(Contains(changes, "late ")) << changes;
+    }
+}
+
 TEST(BadCommandLine, UsageLineAndStatusTwo) {
     const struct {
         const char* name;

@@ -663,13 +663,9 @@ TEST_F(SelectPixelFormatDialogTest, ChoosingAFormatOfTheSecondDriverChangesTheRe
             if (old) setenv("GALLIUM_DRIVER", saved.c_str(), 1); else unsetenv("GALLIUM_DRIVER");
         }
         if (*mainConnection == nullptr) return nullptr;
-        const char* old = std::getenv("GALLIUM_DRIVER");
-        const std::string saved = old ? old : "";
-        setenv("GALLIUM_DRIVER", "softpipe", 1);
-        auto formats = platform::GlxPixelFormats::Attach(*mainConnection, DefaultScreen(*mainConnection),
-                                                         platform::SoftwareFormats::kAlways);
-        if (old) setenv("GALLIUM_DRIVER", saved.c_str(), 1); else unsetenv("GALLIUM_DRIVER");
-        return formats;
+        // The second driver: softpipe's connection, kept since the toolkit started.
+        return platform::GlxPixelFormats::Attach(*mainConnection, DefaultScreen(*mainConnection),
+                                                 platform::SoftwareFormats::kAlways, platform::GlxDriver::kSoftpipe);
     };
     // The first listed format of the second connection, read in the child from a fresh list.
     const Pick second = [run](const LiveFormats&) {

@@ -161,7 +161,9 @@ TEST(GlxFormatsGathering, EachFormatIsWhatTheClientLibraryReportsForItsConfig) {
     for (const char* driver : {"llvmpipe", "softpipe"}) {
         SCOPED_TRACE(driver);
         test::ScopedEnv env("GALLIUM_DRIVER", driver);
-        const std::unique_ptr<GlxPixelFormats> formats = GlxPixelFormats::Open(nullptr, SoftwareFormats::kAlways);
+        const std::unique_ptr<GlxPixelFormats> formats = GlxPixelFormats::Open(
+            nullptr, SoftwareFormats::kAlways,
+            std::string(driver) == "softpipe" ? GlxDriver::kSoftpipe : GlxDriver::kLlvmpipe);
         ASSERT_NE(formats, nullptr);
         int clientCounts[2] = {0, 0};
         for (int n = 1; n <= formats->Count(); ++n) {

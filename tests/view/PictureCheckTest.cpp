@@ -122,7 +122,7 @@ TEST_F(PictureCheckTest, EverySurfaceDrawsTheViewsPictureOfTheSameFrameState) {
 }
 
 TEST_F(PictureCheckTest, TheDisplaysDriverMatchesTheOtherSoftwareRasterizer) {
-    const zentra::benchmark::PictureCheckResult check = zentra::benchmark::RunPictureCheck(zentra::benchmark::GlxPictureSurfaces(wxGetX11Display(), nullptr));
+    const zentra::benchmark::PictureCheckResult check = zentra::benchmark::RunPictureCheck(zentra::benchmark::GlxPictureSurfaces(wxGetX11Display(), nullptr, zentra::benchmark::ReferenceRasterizer::kSoftpipe));
     ASSERT_EQ(check.outcome, zentra::benchmark::PictureCheckResult::Outcome::kCompared) << check.reason;
     EXPECT_EQ(check.testedRenderer.rfind("llvmpipe", 0), 0u) << check.testedRenderer;
     EXPECT_EQ(check.referenceRenderer, "softpipe");

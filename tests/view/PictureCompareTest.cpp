@@ -167,11 +167,24 @@ TEST(PictureCompare, EachObjectIsJudgedOnItsOwnPixels) {
 }
 
 TEST(PictureCheck, EachDriverIsComparedWithAnotherRasterizer) {
-    EXPECT_EQ(zentra::benchmark::ReferenceRasterizerFor("llvmpipe (LLVM 15.0.6, 256 bits)"), zentra::benchmark::ReferenceRasterizer::kSoftpipe);
-    EXPECT_EQ(zentra::benchmark::ReferenceRasterizerFor("softpipe"), zentra::benchmark::ReferenceRasterizer::kLlvmpipe);
-    EXPECT_EQ(zentra::benchmark::ReferenceRasterizerFor("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)"),
-              zentra::benchmark::ReferenceRasterizer::kLlvmpipe);
-    EXPECT_EQ(zentra::benchmark::ReferenceRasterizerFor(""), zentra::benchmark::ReferenceRasterizer::kLlvmpipe);
+    using zentra::benchmark::ReferenceRasterizer;
+    // The reference follows the software path the process's GALLIUM_DRIVER gives Mesa: softpipe,
+    // unless that path is softpipe itself.
+    const struct {
+        const char* galliumDriver;
+        ReferenceRasterizer reference;
+    } cases[] = {
+        {nullptr, ReferenceRasterizer::kSoftpipe},
+        {"", ReferenceRasterizer::kSoftpipe},
+        {"llvmpipe", ReferenceRasterizer::kSoftpipe},
+        {"zink", ReferenceRasterizer::kSoftpipe},
+        {"softpipe", ReferenceRasterizer::kLlvmpipe},
+        {"softpipe ", ReferenceRasterizer::kSoftpipe},  // not a driver Mesa knows: its default path
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.galliumDriver == nullptr ? "(not set)" : c.galliumDriver);
+        EXPECT_EQ(zentra::benchmark::ReferenceRasterizerFor(c.galliumDriver), c.reference);
+    }
     EXPECT_TRUE(zentra::benchmark::SameRasterizer("llvmpipe (LLVM 15.0.6, 256 bits)", "llvmpipe (LLVM 14.0.6, 128 bits)"));
     EXPECT_FALSE(zentra::benchmark::SameRasterizer("llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe"));
 }

@@ -4,6 +4,8 @@
 #include "view/ViewSnapshot.h"
 #include "support/WaitFor.h"
 
+#include "platform/DriverConnections.h"
+
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
@@ -58,6 +60,10 @@ bool StartToolkit() {
         static int argc = 1;
         static char name[] = "view_tests";
         static char* argv[] = {name, nullptr};
+        // As the program does: the software rasterizers' connections before the toolkit's threads.
+        zentra::platform::PrepareDriverConnections(
+            nullptr, {zentra::platform::GlxDriver::kSoftware, zentra::platform::GlxDriver::kSoftpipe,
+                      zentra::platform::GlxDriver::kLlvmpipe});
         wxApp::SetInstance(new wxApp());
         return wxEntryStart(argc, argv);
     }();
