@@ -138,6 +138,7 @@ void DescribeCommandLine(wxCmdLineParser& parser) {
     parser.AddLongSwitch("bench", "draw the drawing-test scene as fast as possible, print the frame times and exit");
     parser.AddLongOption("seconds", "how long --bench draws (default 10)", wxCMD_LINE_VAL_NUMBER);
     parser.AddLongOption("size", "client size of the --bench view, WxH (default 800x600)");
+    parser.AddLongSwitch("ladder", "--bench draws generated CAD models of doubling size instead of the test scene");
     parser.AddLongSwitch("json", "--report or --bench prints one JSON object");
     parser.AddLongOption("save-frames", "--bench writes the picture check's two pictures as PNG files into this folder");
     parser.AddLongSwitch("verbose", "generate verbose log messages");
@@ -213,6 +214,9 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
         if (hasSaveFrames) {
             return usageError("--save-frames goes with --bench, not --report");
         }
+        if (parser.Found("ladder")) {
+            return usageError("--ladder goes with --bench, not --report");
+        }
         if (parser.GetParamCount() > 0) {
             return usageError("--report takes no file");
         }
@@ -222,6 +226,10 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
     }
     if (parser.Found("bench")) {
         request.action = CommandLineRequest::Action::Bench;
+        request.bench.ladder = parser.Found("ladder");
+        if (hasSeconds && request.bench.ladder) {
+            return usageError("--seconds does not go with --ladder: each step draws for about a second");
+        }
         if (hasSeconds) {
             if (seconds < 1 || seconds > benchmark::kBenchMaxSeconds) {
                 return usageError("--seconds takes a whole number from 1 to " + std::to_string(benchmark::kBenchMaxSeconds));
@@ -246,6 +254,9 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
     }
     if (hasSaveFrames) {
         return usageError("--save-frames goes with --bench");
+    }
+    if (parser.Found("ladder")) {
+        return usageError("--ladder goes with --bench");
     }
     if (hasSeconds || hasSize || parser.Found("json")) {
         return usageError(parser.Found("json") && !hasSeconds && !hasSize ? "--json goes with --report or --bench"

@@ -16,7 +16,7 @@ namespace zentra::app {
 struct CommandLineRequest {
     enum class Action { Run, Help, Version, Report, Bench, Error };
     Action action = Action::Run;
-    zentra::benchmark::BenchOptions bench;  // Bench: --seconds, --size, --json, --save-frames
+    zentra::benchmark::BenchOptions bench;  // Bench: --seconds, --size, --json, --save-frames, --ladder
     bool reportJson = false;           // Report: --json
     std::string file;  // document named on the command line, if any
     bool verbose = false;

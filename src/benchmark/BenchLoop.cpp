@@ -1,6 +1,7 @@
 #include "benchmark/BenchLoop.h"
 
 #include "benchmark/BenchReport.h"
+#include "benchmark/ModelLadder.h"
 #include "platform/DriverCallGuard.h"
 #include "platform/MonotonicClock.h"
 #include "view/ViewRules.h"
@@ -20,6 +21,33 @@ int NoFigures(const char* when) {
 
 }  // namespace
 
+bool TimeFrames(BenchSurface& surface, std::uint32_t lengthMs, std::size_t minFrames, std::vector<double>* times) {
+    // Every frame after the first is timed; the first (which a window's first paint may already
+    // have drawn) is the drawing test's figure, measured by the surface.
+    using Clock = std::chrono::steady_clock;
+    bool first = surface.FirstFrameMs() == -1;
+    const std::uint32_t start = platform::MonotonicMilliseconds();
+    const std::size_t before = times->size();
+    for (;;) {
+        const std::uint32_t elapsed = platform::MonotonicMilliseconds() - start;
+        if (elapsed >= lengthMs && times->size() - before >= minFrames) {
+            break;
+        }
+        const Clock::time_point t0 = Clock::now();
+        const bool drawn = surface.DrawFrameAt(elapsed);
+        const Clock::time_point t1 = Clock::now();
+        if (!drawn) {
+            return false;  // that frame was not drawn, and no later one will be
+        }
+        if (!first) {
+            times->push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+        first = false;
+        surface.BetweenFrames();
+    }
+    return !platform::DriverFaulted();
+}
+
 int RunBenchmark(BenchSurface& surface, const BenchOptions& options) {
     BenchResult result;
     result.seconds = options.seconds;
@@ -30,31 +58,12 @@ int RunBenchmark(BenchSurface& surface, const BenchOptions& options) {
     result.softwareRasterizer = view::ClassifyRenderer(renderer.empty() ? nullptr : renderer.c_str()) == view::ICD_GENERIC;
     result.eglDevice = surface.OffscreenDevice();
     TakePciDisplayDevices(&result);
-
-    // Every frame after the first is timed; the first (which a window's first paint may already
-    // have drawn) is the drawing test's figure, measured by the surface.
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> times;
-    bool first = surface.FirstFrameMs() == -1;
-    const std::uint32_t start = platform::MonotonicMilliseconds();
-    const std::uint32_t length = static_cast<std::uint32_t>(options.seconds) * 1000u;
-    for (;;) {
-        const std::uint32_t elapsed = platform::MonotonicMilliseconds() - start;
-        if (elapsed >= length) {
-            break;
-        }
-        const Clock::time_point t0 = Clock::now();
-        const bool drawn = surface.DrawFrameAt(elapsed);
-        const Clock::time_point t1 = Clock::now();
-        if (!drawn) {
-            break;  // that frame was not drawn, and no later one will be
-        }
-        if (!first) {
-            times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        }
-        first = false;
-        surface.BetweenFrames();
+    if (options.ladder) {
+        return RunModelLadder(surface, options, result);
     }
+
+    std::vector<double> times;
+    TimeFrames(surface, static_cast<std::uint32_t>(options.seconds) * 1000u, 0, &times);
     if (platform::DriverFaulted()) {
         return NoFigures("during the run");
     }

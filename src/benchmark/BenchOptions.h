@@ -11,6 +11,7 @@ struct BenchOptions {
     int height = 600;
     bool json = false;
     std::string saveFramesDir;  // --save-frames: where the pictures go; empty: nowhere
+    bool ladder = false;        // --ladder: the model ladder instead of the test scene's seconds
 };
 
 // Limits of the options (inclusive).

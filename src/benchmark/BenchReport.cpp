@@ -20,11 +20,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 namespace zentra::benchmark {
-namespace {
 
-// A number with a fixed count of decimals, independent of the locale the toolkit set.
 std::string Fixed(double value, int decimals) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
@@ -48,6 +47,8 @@ std::string JsonString(const std::string& text) {
     }
     return out + "\"";
 }
+
+namespace {
 
 // The objects that do not match well enough, worst first: "translucent cube matches on 61.0 % of
 // its pixels, outline cube 40.0 %; the whole frame ", or nothing when none fails.
@@ -270,6 +271,35 @@ bool PrepareSaveFolder(const std::string& folder) {
     return true;
 }
 
+namespace {
+
+// Writes a new file of `folder` through `write` and renames it to `name`: a link planted under
+// that name is replaced, never written through. False, after a line on standard error, when
+// the file cannot be written.
+bool WriteReplacing(const std::string& folder, const char* name, const std::function<bool(FILE*)>& write) {
+    const std::string path = folder + "/" + name;
+    std::string temporary;
+    const int fd = NewFileIn(folder, &temporary);
+    FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    bool written = file != nullptr && write(file);  // `write` closes the file
+    if (file == nullptr && fd >= 0) {
+        close(fd);
+    }
+    // rename replaces whatever has the name, a link included, instead of writing through it.
+    written = written && GiveUsualPermissions(temporary) && rename(temporary.c_str(), path.c_str()) == 0;
+    if (!written) {
+        const int error = errno;
+        if (!temporary.empty()) {
+            unlink(temporary.c_str());
+        }
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(error));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool SavePictures(const std::string& folder, const std::vector<NamedPicture>& pictures) {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) {
         wxImage::AddHandler(new wxPNGHandler());
@@ -278,30 +308,23 @@ bool SavePictures(const std::string& folder, const std::vector<NamedPicture>& pi
         if (p.image == nullptr || !p.image->IsOk()) {
             continue;
         }
-        const std::string path = folder + "/" + p.name;
-        std::string temporary;
-        const int fd = NewFileIn(folder, &temporary);
-        FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-        bool written = file != nullptr;
-        if (written) {
+        const bool written = WriteReplacing(folder, p.name, [&](FILE* file) {
             wxLogNull quiet;  // the toolkit's own message box about a failed write
             wxFFileOutputStream out(file);  // closes the file
-            written = p.image->SaveFile(out, wxBITMAP_TYPE_PNG) && out.Close();
-        } else if (fd >= 0) {
-            close(fd);
-        }
-        // rename replaces whatever has the name, a link included, instead of writing through it.
-        written = written && GiveUsualPermissions(temporary) && rename(temporary.c_str(), path.c_str()) == 0;
+            return p.image->SaveFile(out, wxBITMAP_TYPE_PNG) && out.Close();
+        });
         if (!written) {
-            const int error = errno;
-            if (!temporary.empty()) {
-                unlink(temporary.c_str());
-            }
-            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(error));
             return false;
         }
     }
     return true;
+}
+
+bool SaveTextFile(const std::string& folder, const char* name, const std::string& text) {
+    return WriteReplacing(folder, name, [&](FILE* file) {
+        const bool wrote = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        return std::fclose(file) == 0 && wrote;
+    });
 }
 
 }  // namespace zentra::benchmark

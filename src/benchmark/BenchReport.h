@@ -55,6 +55,10 @@ struct PictureCheckResult;
 // The warning printed when a software rasterizer draws although a PCI display device is there;
 // empty when there is nothing to warn about.
 std::string BenchWarning(const BenchResult& result);
+// A number with a fixed count of decimals, independent of the locale the toolkit set.
+std::string Fixed(double value, int decimals);
+// A JSON string of `text` (quoted, escaped).
+std::string JsonString(const std::string& text);
 // A driver's string as the report shows it: cut at the probe's limit, valid UTF-8; "???" for none.
 std::string DriverText(const char* text);
 // The report as lines of text, and as one JSON object (keys in the README).
@@ -80,5 +84,7 @@ struct NamedPicture {
     const char* name;  // "picture-tested.png"
 };
 bool SavePictures(const std::string& folder, const std::vector<NamedPicture>& pictures);
+// Writes `text` as the file `name` of `folder` in the same way (a new file, then renamed).
+bool SaveTextFile(const std::string& folder, const char* name, const std::string& text);
 
 }  // namespace zentra::benchmark

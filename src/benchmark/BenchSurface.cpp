@@ -2,11 +2,14 @@
 
 #include "benchmark/PictureDrawing.h"
 #include "platform/DriverCallGuard.h"
+#include "navigation/ViewCamera.h"
 #include "platform/MonotonicClock.h"
 #include "render/FrameDrawing.h"
 #include "view/DrawingTestRules.h"
 #include "view/ViewRules.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace zentra::benchmark {
@@ -33,7 +36,12 @@ bool OffscreenFrames::DrawFrameAt(std::uint32_t elapsedMs) {
     const unsigned angle = view::AnimationAngle(0, elapsedMs, view::kDefaultTimerIntervalMs);
     const std::uint32_t start = platform::MonotonicMilliseconds();
     const bool drawn = platform::GuardDriverCall([&] {
-                           render::DrawTestSceneFrame(m_state, m_base, angle);
+                           if (m_scene != nullptr) {
+                               m_scene->CompileSceneLists(m_base, angle);
+                               render::DrawFrame(m_state, m_base);
+                           } else {
+                               render::DrawTestSceneFrame(m_state, m_base, angle);
+                           }
                            glFinish();
                        }) == platform::DriverCall::kCompleted &&
                        !platform::DriverFaulted();
@@ -41,6 +49,25 @@ bool OffscreenFrames::DrawFrameAt(std::uint32_t elapsedMs) {
         m_firstFrameMs = view::FrameTimeBetween(start, platform::MonotonicMilliseconds());
     }
     return drawn;
+}
+
+bool OffscreenFrames::ShowScene(const render::MeshScene* scene) {
+    m_scene = scene;
+    const render::FrameState fitted = render::DefaultFrameState();
+    m_state.camera = fitted.camera;
+    if (scene != nullptr) {
+        // Fitted as the view fits a model: centre and half diagonal of its box, zoom 1, the
+        // rotation kept.
+        const navigation::FitResult fit = navigation::FitToBox(scene->Minimum(), scene->Maximum());
+        std::copy(std::begin(fit.center), std::end(fit.center), m_state.camera.center);
+        m_state.camera.radius = fit.radius;
+    }
+    return RunInContext([&] { render::LoadCamera(m_state, m_surface->Width(), m_surface->Height()); });
+}
+
+bool OffscreenFrames::RunInContext(const std::function<void()>& work) {
+    return !platform::DriverFaulted() && platform::GuardDriverCall(work) == platform::DriverCall::kCompleted &&
+           !platform::DriverFaulted();
 }
 
 bool OffscreenFrames::FinishFrames(wxImage* lastFrame) {

@@ -3,12 +3,14 @@
 #include "benchmark/OffscreenSurface.h"
 #include "benchmark/PictureCheck.h"
 #include "render/FrameState.h"
+#include "render/MeshScene.h"
 
 #include <wx/image.h>
 
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +44,13 @@ public:
     virtual bool FinishFrames(wxImage* lastFrame) = 0;
     // The picture check's surfaces for the driver that drew the frames.
     virtual PictureSurfaces PictureCheckSurfaces() = 0;
+    // Draws `scene` from the next frame on in place of the drawing-test scene (nullptr: the test
+    // scene again), the camera fitted to its box as the view's FitView fits a model. False when
+    // the driver faulted.
+    virtual bool ShowScene(const render::MeshScene* scene) = 0;
+    // Runs `work` with the frames' context current as one guarded driver call (compiling a
+    // model's lists into it). False when the driver faulted or hung.
+    virtual bool RunInContext(const std::function<void()>& work) = 0;
 };
 
 // The frames on an off-screen surface, drawn through the renderer in the view's first camera,
@@ -65,6 +74,8 @@ public:
     int FirstFrameMs() const override { return m_firstFrameMs; }
     bool FinishFrames(wxImage* lastFrame) override;
     PictureSurfaces PictureCheckSurfaces() override { return m_pictures; }
+    bool ShowScene(const render::MeshScene* scene) override;
+    bool RunInContext(const std::function<void()>& work) override;
 
 private:
     std::unique_ptr<OffscreenSurface> m_surface;
@@ -74,6 +85,7 @@ private:
     render::FrameState m_state = render::DefaultFrameState();  // computed once, not per frame
     GLuint m_base = 0;
     int m_firstFrameMs = -1;
+    const render::MeshScene* m_scene = nullptr;
 };
 
 }  // namespace zentra::benchmark

@@ -124,6 +124,22 @@ PictureSurfaces ViewWindowSurface::PictureCheckSurfaces() {
                               DisplayString(display), ReferenceRasterizerFor(std::getenv("GALLIUM_DRIVER")));
 }
 
+bool ViewWindowSurface::ShowScene(const render::MeshScene* scene) {
+    C3DModelView& view = m_window.View();
+    view.SetMeshScene(scene);
+    view.FitView();
+    view.SetRebuildLists(1);
+    return !platform::DriverFaulted();
+}
+
+bool ViewWindowSurface::RunInContext(const std::function<void()>& work) {
+    C3DModelView& view = m_window.View();
+    if (platform::DriverFaulted() || !view.MakeCurrent(true) || !view.OurContextIsCurrent()) {
+        return false;
+    }
+    return platform::GuardDriverCall(work) == platform::DriverCall::kCompleted && !platform::DriverFaulted();
+}
+
 int RunViewBenchmark(const BenchOptions& options) {
     ViewEnvironment environment;
     // No message boxes in this mode: a warning of the view goes to standard error.

@@ -58,6 +58,8 @@ public:
     void BetweenFrames() override;
     bool FinishFrames(wxImage* lastFrame) override;
     PictureSurfaces PictureCheckSurfaces() override;
+    bool ShowScene(const render::MeshScene* scene) override;
+    bool RunInContext(const std::function<void()>& work) override;
 
 private:
     BenchWindow& m_window;

@@ -373,7 +373,9 @@ int C3DModelView::RebuildDisplayLists(int) {
             glDeleteLists(m_nListBase + 1, 1);
             glDeleteLists(m_nListBase + 2, 1);
         }
-        if (m_bTestScene != 0) {
+        if (m_pMeshScene != nullptr && m_nListBase != 0) {
+            m_pMeshScene->CompileSceneLists(m_nListBase, m_nAngle);
+        } else if (m_bTestScene != 0) {
             BuildTestSceneLists();
         } else {
             BuildModelLists(1, nullptr);
@@ -811,7 +813,10 @@ void C3DModelView::FitView() {
     }
     double minimum[3];
     double maximum[3];
-    if (m_bTestScene != 0) {
+    if (m_pMeshScene != nullptr) {
+        std::copy(m_pMeshScene->Minimum(), m_pMeshScene->Minimum() + 3, minimum);
+        std::copy(m_pMeshScene->Maximum(), m_pMeshScene->Maximum() + 3, maximum);
+    } else if (m_bTestScene != 0) {
         std::copy(std::begin(nav::kTestSceneMin), std::end(nav::kTestSceneMin), minimum);
         std::copy(std::begin(nav::kTestSceneMax), std::end(nav::kTestSceneMax), maximum);
     } else if (!GetModelBox(minimum, maximum)) {

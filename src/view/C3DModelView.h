@@ -6,6 +6,7 @@
 #include "platform/MonotonicClock.h"
 #include "platform/PixelFormatDescriptor.h"
 #include "render/FrameState.h"
+#include "render/MeshScene.h"
 #include "render/TestScene.h"
 #include "view/DrawingTestRules.h"
 #include "view/ViewRules.h"
@@ -117,6 +118,11 @@ public:
     // detached first.
     void SetDocumentModel(const CModel* model) { m_pModel = model; }
     const CModel* GetDocumentModel() const { return m_pModel; }
+    // A model of the caller's drawn in place of the test scene and the document's model (the
+    // benchmark's model ladder): each list rebuild compiles the scene lists from it, turned by the
+    // animation angle, and FitView fits the view to its box. nullptr returns to the view's own
+    // scenes. The scene must outlive the view or be detached first.
+    void SetMeshScene(const zentra::render::MeshScene* scene) { m_pMeshScene = scene; }
     // Where the view writes its status text (pane 0 of the frame's status bar).
     void SetStatusTextHandler(std::function<void(const wxString&)> handler) { m_statusText = std::move(handler); }
 
@@ -364,6 +370,7 @@ private:
     ViewEnvironment m_env;
     bool m_bDriverFaultShown = false;  // the driver-fault warning has been shown (or is on its way)
     const CModel* m_pModel = nullptr;
+    const zentra::render::MeshScene* m_pMeshScene = nullptr;
     std::function<void(const wxString&)> m_statusText;
     wxTimer m_timer;
     wxTimer m_hoverTimer;  // timer 999 of the hover poll

@@ -13,6 +13,7 @@
 #include <wx/dialog.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fcntl.h>
@@ -390,9 +391,124 @@ TEST_F(BenchCommandTest, WithoutADisplayDrawsOffScreenThroughEgl) {
     EXPECT_EQ(none.err, "no X display, and EGL gives no OpenGL context without one; no figures\n");
 }
 
+// The model ladder's JSON: rows of doubling size, each row's figures consistent, the verdicts the
+// largest rows meeting 30 and 10 fps, and the stop reason the rows show.
+void ExpectConsistentLadder(const std::string& out) {
+    const nlohmann::json j = nlohmann::json::parse(out);
+    const nlohmann::json& rows = j.at("ladder");
+    ASSERT_TRUE(rows.is_array());
+    ASSERT_GE(rows.size(), 1u) << out;
+    ASSERT_LE(rows.size(), 11u) << out;
+    std::uint64_t smooth = 0;
+    std::uint64_t usable = 0;
+    double firstMedian = 0.0;
+    double previousMedian = 0.0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const nlohmann::json& row = rows[i];
+        const auto triangles = row.at("triangles").get<std::uint64_t>();
+        EXPECT_EQ(triangles, 50688ull << i);
+        EXPECT_EQ(row.at("lines").get<std::uint64_t>(), 13056ull << i);
+        EXPECT_GE(row.at("compile_ms").get<int>(), 1);
+        const double median = row.at("median_ms").get<double>();
+        const double p95 = row.at("p95_ms").get<double>();
+        EXPECT_GT(median, 0.0);
+        EXPECT_LE(median, p95);
+        EXPECT_NEAR(row.at("fps").get<double>(), 1000.0 / median, 0.06);
+        // Frame times grow with the model, within the noise of a shared machine.
+        if (i == 0) {
+            firstMedian = median;
+        } else {
+            EXPECT_GT(median, 0.5 * previousMedian) << out;
+        }
+        previousMedian = median;
+        if (1000.0 / median >= 30.0) smooth = triangles;
+        if (1000.0 / median >= 10.0) usable = triangles;
+        if (i + 1 < rows.size()) {
+            EXPECT_LE(median, 250.0) << "the ladder goes on only below 250 ms";
+        }
+    }
+    if (rows.size() > 1) {
+        EXPECT_GT(previousMedian, firstMedian) << out;
+    }
+    EXPECT_EQ(j.at("smooth_up_to_triangles"), smooth == 0 ? nlohmann::json() : nlohmann::json(smooth)) << out;
+    EXPECT_EQ(j.at("usable_up_to_triangles"), usable == 0 ? nlohmann::json() : nlohmann::json(usable)) << out;
+    const std::string stopped = j.at("ladder_stopped").get<std::string>();
+    if (stopped == "median_over_250_ms") {
+        EXPECT_GT(rows.back().at("median_ms").get<double>(), 250.0) << out;
+    } else if (stopped == "last_step") {
+        EXPECT_EQ(rows.size(), 11u);
+    } else {
+        EXPECT_TRUE(stopped == "out_of_memory" || stopped == "memory_limit") << stopped;
+    }
+}
+
+// --bench --ladder on the display and off screen through EGL: the rows, the verdicts, the stop
+// reason as JSON and as text, and the picture of the curve.
+TEST_F(BenchCommandTest, ModelLadderWithAndWithoutADisplay) {
+    const Run window = Program({"--bench", "--ladder", "--json"}, {}, 240);
+    ASSERT_FALSE(window.child.timedOut) << All(window.child);
+    EXPECT_EQ(window.status, 0) << window.err;
+    EXPECT_EQ(window.err, "");
+    {
+        SCOPED_TRACE("window");
+        ExpectConsistentLadder(window.out);
+        const nlohmann::json j = nlohmann::json::parse(window.out);
+        EXPECT_EQ(j.at("presented"), true);
+        EXPECT_EQ(j.at("width"), 800);
+    }
+
+    const std::string frames = root_ + "/frames";
+    const auto noDisplay = [] { unsetenv("DISPLAY"); };
+    const Run text = test::RunProgramInChild(root_, {"--bench", "--ladder", "--save-frames", frames}, noDisplay, {}, 240);
+    ASSERT_FALSE(text.child.timedOut) << All(text.child);
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.err, "");
+    std::smatch m;
+    const std::regex layout(
+        "model ladder: generated CAD assemblies at 800x600, each turning for about 1 s\n"
+        "triangles      lines  compile ms  median ms     p95 ms       fps\n"
+        "((?: *[0-9]+ +[0-9]+ +[0-9]+ +[0-9]+\\.[0-9]{3} +[0-9]+\\.[0-9]{3} +[0-9]+\\.[0-9]\n)+)"
+        "smooth \\(30 fps or more\\) (up to [0-9.]+ [kM] triangles|below the first step)\n"
+        "usable \\(10 fps or more\\) (up to [0-9.]+ [kM] triangles|below the first step)\n"
+        "ladder stopped: (.+)\n"
+        "renderer: .+\n"
+        "software rasterizer: (yes|no)\n"
+        "(warning: .+\n)?"
+        "presented: no \\(no display: drawn off screen through EGL on .+; each frame ends with glFinish instead of "
+        "a swap\\)\n");
+    ASSERT_TRUE(std::regex_match(text.out, m, layout)) << text.out;
+    const std::string rows = m[1].str();
+    const auto rowCount = static_cast<std::size_t>(std::count(rows.begin(), rows.end(), '\n'));
+    EXPECT_TRUE(std::regex_match(m[4].str(), std::regex("the median frame of [0-9.]+ [kM] triangles took [0-9]+\\.[0-9] "
+                                                         "ms, more than 250 ms|.*GL_OUT_OF_MEMORY.*|.*half of the.*|"
+                                                         "every step drawn.*")))
+        << m[4];
+
+    std::ifstream svgFile(frames + "/ladder.svg");
+    const std::string svg((std::istreambuf_iterator<char>(svgFile)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
+    EXPECT_NE(svg.find(">30 fps (smooth)</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">10 fps (usable)</text>"), std::string::npos);
+    std::size_t circles = 0;
+    for (std::size_t at = svg.find("<circle "); at != std::string::npos; at = svg.find("<circle ", at + 1)) ++circles;
+    EXPECT_EQ(circles, rowCount);
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+
+    const Run json = test::RunProgramInChild(root_, {"--bench", "--ladder", "--json", "--size", "400x300"}, noDisplay, {}, 240);
+    ASSERT_FALSE(json.child.timedOut) << All(json.child);
+    EXPECT_EQ(json.status, 0) << json.err;
+    SCOPED_TRACE("off screen");
+    ExpectConsistentLadder(json.out);
+    const nlohmann::json j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j.at("presented"), false);
+    EXPECT_NE(j.at("egl_device"), nullptr);
+    EXPECT_EQ(j.at("width"), 400);
+}
+
 TEST_F(BenchCommandTest, WrongValuesAreUsageErrors) {
     const std::string usage =
-        "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--json] "
+        "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--ladder] [--json] "
         "[--save-frames <str>] [--verbose] [file]\n";
     const struct {
         std::vector<std::string> args;
