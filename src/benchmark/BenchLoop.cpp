@@ -6,6 +6,7 @@
 #include "platform/MonotonicClock.h"
 #include "view/ViewRules.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -69,21 +70,41 @@ int RunBenchmark(BenchSurface& surface, const BenchOptions& options) {
     }
     result.firstFrameMs = surface.FirstFrameMs();
     result.steady = view::SummarizeFrameTimes(std::move(times));
+    // One more frame of the run, at the check's angle, read from the surface the run drew on: the
+    // picture check compares what the timed frames really were, not only a frame drawn elsewhere.
+    CheckedFrame timed;
+    surface.DrawCheckedFrame(kPictureCheckAngle, &timed);
+    if (platform::DriverFaulted()) {
+        return NoFigures("during the run");
+    }
     wxImage lastFrame;
     if (!surface.FinishFrames(options.saveFramesDir.empty() ? nullptr : &lastFrame)) {
         return NoFigures("during the run");
     }
 
-    const PictureCheckResult check = RunPictureCheck(surface.PictureCheckSurfaces());
+    const PictureCheckResult check = RunPictureCheck(surface.PictureCheckSurfaces(), timed, renderer);
     // A fault of the reference rasterizer leaves the figures of the driver under test standing.
     if (platform::DriverFaulted() && check.referenceFault.empty()) {
         return NoFigures("during the picture check");
     }
     TakePictureCheck(check, &result);
-    const bool saved = options.saveFramesDir.empty() ||
-                       SavePictures(options.saveFramesDir, {{&check.tested, "picture-tested.png"},
-                                                            {&check.reference, "picture-reference.png"},
-                                                            {&lastFrame, "last-frame.png"}});
+    // The frame the report speaks of, each checked frame, and the run's last frame.
+    std::vector<NamedPicture> pictures = {{&check.tested, "picture-tested.png"},
+                                          {&check.reference, "picture-reference.png"},
+                                          {&lastFrame, "last-frame.png"}};
+    std::vector<std::string> names;
+    names.reserve(check.frames.size() * 2);
+    for (const FrameCheck& frame : check.frames) {
+        std::string stem = frame.name;
+        std::replace(stem.begin(), stem.end(), ' ', '-');
+        names.push_back(stem + "-tested.png");
+        names.push_back(stem + "-reference.png");
+    }
+    for (std::size_t i = 0; i < check.frames.size(); ++i) {
+        pictures.push_back({&check.frames[i].tested, names[2 * i].c_str()});
+        pictures.push_back({&check.frames[i].reference, names[2 * i + 1].c_str()});
+    }
+    const bool saved = options.saveFramesDir.empty() || SavePictures(options.saveFramesDir, pictures);
 
     const std::string report = options.json ? FormatBenchJson(result) : FormatBenchText(result);
     std::fwrite(report.data(), 1, report.size(), stdout);

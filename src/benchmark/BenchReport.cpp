@@ -79,7 +79,8 @@ std::string PictureText(const BenchResult& r) {
             if (r.pictureOk) {
                 return "matches the software rasterizer on " + Fixed(r.pictureMatchPercent, 1) + " % of pixels";
             }
-            return "differs from the software rasterizer: " + FailingObjectsText(r) + "matches on " +
+            return "differs from the software rasterizer" +
+                   (r.pictureFrame.empty() ? std::string() : " in the " + r.pictureFrame) + ": " + FailingObjectsText(r) + "matches on " +
                    Fixed(r.pictureMatchPercent, 1) + " % of pixels" +
                    (r.pictureDifferences.empty() ? std::string() : "; differing: " + r.pictureDifferences);
         case BenchResult::Picture::kSameRasterizer:
@@ -180,6 +181,15 @@ std::string FormatBenchJson(const BenchResult& r) {
                    "}";
     }
     json += ",\"picture_objects\":" + (compared && !objects.empty() ? objects + "]" : std::string("null"));
+    std::string frames;
+    for (const BenchResult::PictureFrame& frame : r.pictureFrames) {
+        frames += std::string(frames.empty() ? "[" : ",") + "{\"frame\":" + JsonString(frame.name) +
+                  ",\"width\":" + std::to_string(frame.width) + ",\"height\":" + std::to_string(frame.height) +
+                  ",\"match_percent\":" + Fixed(frame.matchPercent, 1) + ",\"ok\":" + (frame.ok ? "true" : "false") +
+                  "}";
+    }
+    json += ",\"picture_frames\":" + (compared && !frames.empty() ? frames + "]" : std::string("null"));
+    json += ",\"picture_frame\":" + (compared ? JsonString(r.pictureFrame) : std::string("null"));
     json += ",\"picture_reference\":" + (r.pictureReference.empty() ? std::string("null") : JsonString(r.pictureReference));
     const bool noted = r.picture == BenchResult::Picture::kSameRasterizer || r.picture == BenchResult::Picture::kNotDrawn;
     json += ",\"picture_note\":" + (noted ? JsonString(PictureText(r)) : std::string("null"));
@@ -212,6 +222,11 @@ void TakePictureCheck(const PictureCheckResult& check, BenchResult* result) {
             for (const ObjectMatch& object : check.objects) {
                 result->pictureObjects.push_back({object.name, object.pixels, object.MatchPercent(), object.Ok()});
             }
+            for (const FrameCheck& frame : check.frames) {
+                result->pictureFrames.push_back({frame.name, frame.tested.GetWidth(), frame.tested.GetHeight(),
+                                                 frame.comparison.MatchPercent(), frame.Ok()});
+            }
+            result->pictureFrame = check.frameName;
             break;
         case PictureCheckResult::Outcome::kSameRasterizer:
             result->picture = BenchResult::Picture::kSameRasterizer;

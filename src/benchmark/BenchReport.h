@@ -38,6 +38,17 @@ struct BenchResult {
         bool ok = true;  // matches well enough, or too small to judge
     };
     std::vector<PictureObject> pictureObjects;
+    // kCompared: each checked frame ("timed frame", "overlap view"), and the one the figures above
+    // are of (the first that fails, else the one matching least).
+    struct PictureFrame {
+        std::string name;
+        int width = 0;
+        int height = 0;
+        double matchPercent = 0.0;
+        bool ok = true;
+    };
+    std::vector<PictureFrame> pictureFrames;
+    std::string pictureFrame;
     std::string pictureReference;    // the software rasterizer's GL_RENDERER
     std::string pictureNote;         // kNotDrawn: why
     std::string pictureReferenceFault;  // "faulted" or "hung" when the reference rasterizer did

@@ -51,6 +51,28 @@ bool OffscreenFrames::DrawFrameAt(std::uint32_t elapsedMs) {
     return drawn;
 }
 
+bool OffscreenFrames::DrawCheckedFrame(unsigned angle, CheckedFrame* frame) {
+    if (platform::DriverFaulted() || m_scene != nullptr) {
+        return false;  // the picture check knows the test scene only
+    }
+    const int width = m_surface->Width();
+    const int height = m_surface->Height();
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    const bool drawn = platform::GuardDriverCall([&] {
+                           render::DrawTestSceneFrame(m_state, m_base, angle);
+                           glFinish();
+                           m_surface->ReadPixels(pixels.data());
+                       }) == platform::DriverCall::kCompleted &&
+                       !platform::DriverFaulted();
+    if (!drawn) {
+        return false;
+    }
+    frame->picture = ImageFromBottomUp(pixels, width, height);
+    frame->state = m_state;
+    frame->angle = angle;
+    return true;
+}
+
 bool OffscreenFrames::ShowScene(const render::MeshScene* scene) {
     m_scene = scene;
     const render::FrameState fitted = render::DefaultFrameState();

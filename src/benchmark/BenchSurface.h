@@ -36,6 +36,11 @@ public:
     // first frame until it was complete, in milliseconds; a measured 0 counts as 1); -1 while no
     // frame was drawn.
     virtual int FirstFrameMs() const = 0;
+    // Draws one more frame of the run with the cubes at `angle`, as DrawFrameAt draws them, and
+    // reads it back before it is presented (top row first), with the state it was drawn in: the
+    // picture check compares it with the reference. False when it could not be read (the picture
+    // then stays invalid) or the driver faulted.
+    virtual bool DrawCheckedFrame(unsigned angle, CheckedFrame* frame) = 0;
     // Lets the surface's window system run between frames (the window's toolkit handles its events).
     virtual void BetweenFrames() {}
     // Ends the run: what the frames set up is taken down, and, when `lastFrame` is given, the last
@@ -71,6 +76,7 @@ public:
     std::string Renderer() const override { return m_renderer; }
     std::string OffscreenDevice() const override { return m_device; }
     bool DrawFrameAt(std::uint32_t elapsedMs) override;
+    bool DrawCheckedFrame(unsigned angle, CheckedFrame* frame) override;
     int FirstFrameMs() const override { return m_firstFrameMs; }
     bool FinishFrames(wxImage* lastFrame) override;
     PictureSurfaces PictureCheckSurfaces() override { return m_pictures; }

@@ -45,10 +45,11 @@ PictureSurfaces GlxPictureSurfaces(Display* display, const char* displayName, Re
         std::string renderer = text != nullptr ? std::string(text, strnlen(text, 256)) : std::string();
         return std::make_unique<GlxPbufferSurface>(std::move(pbuffer), std::move(renderer));
     };
-    surfaces.reference = [=](std::string* reason) -> std::unique_ptr<OffscreenSurface> {
+    surfaces.reference = [=](int referenceWidth, int referenceHeight,
+                             std::string* reason) -> std::unique_ptr<OffscreenSurface> {
         // On the rasterizer's kept connection (platform/DriverConnections.h).
         std::unique_ptr<GlxOffscreen> pbuffer =
-            GlxOffscreen::Open(displayName, GlxReferenceDriver(reference), width, height);
+            GlxOffscreen::Open(displayName, GlxReferenceDriver(reference), referenceWidth, referenceHeight);
         if (pbuffer == nullptr) {
             *reason = "Mesa's software rasterizer gives no off-screen surface";
             return nullptr;

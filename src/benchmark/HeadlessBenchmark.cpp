@@ -88,7 +88,8 @@ PictureSurfaces EglPictureSurfaces(EglOffscreenContext& tested, const EglChoices
         return surface;
     };
     surfaces.referenceRasterizer = which;
-    surfaces.reference = [&egl, reference](std::string* reason) -> std::unique_ptr<OffscreenSurface> {
+    surfaces.reference = [&egl, reference](int width, int height,
+                                           std::string* reason) -> std::unique_ptr<OffscreenSurface> {
         if (!reference.context) {
             *reason = reference.reason;
             return nullptr;
@@ -97,9 +98,9 @@ PictureSurfaces EglPictureSurfaces(EglOffscreenContext& tested, const EglChoices
             *reason = "Mesa's software rasterizer gives no context on its EGL display";
             return nullptr;
         }
-        // The surface holds the context from here on; the check opens the reference once.
+        // A framebuffer object of each checked frame's size in the one reference context.
         auto surface = std::make_unique<EglFramebufferSurface>(*reference.context);
-        if (!surface->Create(kPictureCheckWidth, kPictureCheckHeight)) {
+        if (!surface->Create(width, height)) {
             *reason = "Mesa's software rasterizer gives no off-screen surface";
             return nullptr;
         }

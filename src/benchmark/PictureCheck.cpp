@@ -34,31 +34,92 @@ bool SameRasterizer(const std::string& a, const std::string& b) {
     return FirstWord(a) == FirstWord(b);
 }
 
-PictureCheckResult RunPictureCheck(const PictureSurfaces& surfaces) {
+render::FrameState OverlapViewState() {
+    render::FrameState state = render::DefaultFrameState();
+    render::OverlapRotation(state.camera.modelView, kOverlapViewSideways);
+    return state;
+}
+
+namespace {
+
+// What the reference drew for one checked frame, compared with the tested picture.
+FrameCheck CompareFrame(const char* name, const wxImage& tested, const DrawnFrame& drawn) {
+    FrameCheck check;
+    check.name = name;
+    check.tested = tested;
+    check.reference = drawn.frame;
+    const std::vector<PicturePart> parts = LabelPictureParts(drawn.background, drawn.scene, drawn.frame);
+    check.comparison = ComparePictures(tested, drawn.frame, parts);
+    check.labels = LabelPictureObjects(parts, drawn.objects);
+    check.objects = CompareObjects(tested, drawn.frame, check.labels);
+    return check;
+}
+
+// The first frame that fails, else the one that matches least.
+const FrameCheck& FrameToReport(const std::vector<FrameCheck>& frames) {
+    for (const FrameCheck& frame : frames) {
+        if (!frame.Ok()) {
+            return frame;
+        }
+    }
+    const FrameCheck* least = &frames.front();
+    for (const FrameCheck& frame : frames) {
+        if (frame.comparison.MatchPercent() < least->comparison.MatchPercent()) {
+            least = &frame;
+        }
+    }
+    return *least;
+}
+
+}  // namespace
+
+PictureCheckResult RunPictureCheck(const PictureSurfaces& surfaces, const CheckedFrame& timed,
+                                   const std::string& testedRenderer) {
     const auto start = std::chrono::steady_clock::now();
     PictureCheckResult result;
+    result.testedRenderer = testedRenderer;
     const auto finish = [&] {
         result.milliseconds = MillisecondsSince(start);
         return result;
     };
 
-    {
-        const std::unique_ptr<OffscreenSurface> tested = surfaces.tested(&result.reason);
-        if (tested == nullptr) {
-            return finish();
-        }
-        result.testedRenderer = tested->Renderer();
-        DrawnFrame drawn;
-        if (!DrawPictureFrame(*tested, kPictureCheckAngle, false, &drawn)) {
-            result.reason = "the driver under test did not draw the off-screen picture";
-            return finish();
-        }
-        result.tested = drawn.frame;
+    // What is to be compared: the timed frame, and the overlap view drawn off screen on the driver
+    // under test.
+    struct Pending {
+        const char* name;
+        wxImage tested;
+        render::FrameState state;
+        unsigned angle;
+    };
+    std::vector<Pending> pending;
+    if (timed.picture.IsOk()) {
+        pending.push_back({"timed frame", timed.picture, timed.state, timed.angle});
     }
-
+    std::string offscreenReason;
+    {
+        const std::unique_ptr<OffscreenSurface> tested = surfaces.tested(&offscreenReason);
+        if (tested != nullptr) {
+            if (result.testedRenderer.empty()) {
+                result.testedRenderer = tested->Renderer();
+            }
+            const render::FrameState state = OverlapViewState();
+            DrawnFrame drawn;
+            if (DrawPictureFrame(*tested, kPictureCheckAngle, false, &drawn, state)) {
+                pending.push_back({"overlap view", drawn.frame, state, kPictureCheckAngle});
+            } else {
+                offscreenReason = "the driver under test did not draw the off-screen picture";
+            }
+        }
+    }
     if (platform::DriverFaulted()) {
+        result.reason = offscreenReason;
         return finish();  // the driver under test: the caller says so
     }
+    if (pending.empty()) {
+        result.reason = offscreenReason.empty() ? "the driver under test gave no picture" : offscreenReason;
+        return finish();
+    }
+
     // Whatever faults or hangs from here on is the reference's.
     const auto referenceFault = [&] {
         const bool hung = std::string(platform::DriverFaultDescription()).find("did not return") != std::string::npos;
@@ -67,31 +128,42 @@ PictureCheckResult RunPictureCheck(const PictureSurfaces& surfaces) {
                         ReferenceRasterizerName(surfaces.referenceRasterizer) + ") " + result.referenceFault;
         return finish();
     };
-    const std::unique_ptr<OffscreenSurface> reference = surfaces.reference(&result.reason);
-    if (platform::DriverFaulted()) {
-        return referenceFault();
-    }
-    if (reference == nullptr) {
-        return finish();
-    }
-    result.referenceRenderer = reference->Renderer();
-    if (SameRasterizer(result.referenceRenderer, result.testedRenderer)) {
-        result.outcome = PictureCheckResult::Outcome::kSameRasterizer;
-        return finish();
-    }
-    DrawnFrame drawn;
-    // The software rasterizer is the yardstick; if even it faults, the check says so.
-    if (!DrawPictureFrame(*reference, kPictureCheckAngle, true, &drawn)) {
+    for (const Pending& frame : pending) {
+        const std::unique_ptr<OffscreenSurface> reference =
+            surfaces.reference(frame.tested.GetWidth(), frame.tested.GetHeight(), &result.reason);
         if (platform::DriverFaulted()) {
             return referenceFault();
         }
-        result.reason = "Mesa's software rasterizer did not draw the picture";
-        return finish();
+        if (reference == nullptr) {
+            result.frames.clear();
+            return finish();
+        }
+        result.referenceRenderer = reference->Renderer();
+        if (SameRasterizer(result.referenceRenderer, result.testedRenderer)) {
+            result.frames.clear();
+            result.outcome = PictureCheckResult::Outcome::kSameRasterizer;
+            return finish();
+        }
+        DrawnFrame drawn;
+        // The software rasterizer is the yardstick; if even it faults, the check says so.
+        if (!DrawPictureFrame(*reference, frame.angle, true, &drawn, frame.state)) {
+            if (platform::DriverFaulted()) {
+                return referenceFault();
+            }
+            result.frames.clear();
+            result.reason = "Mesa's software rasterizer did not draw the picture";
+            return finish();
+        }
+        result.frames.push_back(CompareFrame(frame.name, frame.tested, drawn));
     }
-    result.reference = drawn.frame;
-    const std::vector<PicturePart> parts = LabelPictureParts(drawn.background, drawn.scene, drawn.frame);
-    result.comparison = ComparePictures(result.tested, result.reference, parts);
-    result.objects = CompareObjects(result.tested, result.reference, LabelPictureObjects(parts, drawn.objects));
+    result.reason.clear();
+    const FrameCheck& reported = FrameToReport(result.frames);
+    result.frameName = reported.name;
+    result.comparison = reported.comparison;
+    result.objects = reported.objects;
+    result.tested = reported.tested;
+    result.reference = reported.reference;
+    result.labels = reported.labels;
     result.outcome = PictureCheckResult::Outcome::kCompared;
     return finish();
 }

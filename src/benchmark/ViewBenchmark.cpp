@@ -2,6 +2,7 @@
 
 #include "benchmark/BenchLoop.h"
 #include "benchmark/GlxPbufferSurface.h"
+#include "benchmark/PictureDrawing.h"
 #include "platform/DebugOutput.h"
 #include "platform/DriverCallGuard.h"
 #include "platform/GlxPixelFormats.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace zentra::benchmark {
 namespace {
@@ -47,13 +49,66 @@ private:
     wxAssertHandler_t m_previous;
 };
 
+// The drawing test's view, able to read one frame back from the buffer it was drawn into, just
+// before that buffer is presented: the picture check's look at what the run itself draws.
+class CheckableView : public C3DModelView {
+public:
+    using C3DModelView::C3DModelView;
+
+    // The next frame drawn is read into `bottomUp` (width x height RGB, bottom row first; sized by
+    // the caller, so that nothing is allocated while the driver is called).
+    void CaptureNextFrame(std::vector<unsigned char>* bottomUp, int width, int height) {
+        m_target = bottomUp;
+        m_width = width;
+        m_height = height;
+        m_read = false;
+    }
+    // Whether the frame was read; the capture ends.
+    bool EndCapture() {
+        m_target = nullptr;
+        return m_read;
+    }
+
+protected:
+    void SwapFrameBuffers() override {
+        if (m_target != nullptr && !m_read) {
+            Read(GL_BACK);
+        }
+        C3DModelView::SwapFrameBuffers();
+    }
+
+    void RenderFrame(wxDC* dc) override {
+        const bool firstPass = SwapSkipped();
+        C3DModelView::RenderFrame(dc);
+        if (m_target != nullptr && !m_read && !firstPass && MakeCurrent(true)) {
+            // Nothing was swapped: the frame was drawn into the front buffer (a single-buffered
+            // format, or front-buffer drawing), where it is read.
+            Read(GL_FRONT);
+            MakeCurrent(false);
+        }
+    }
+
+private:
+    void Read(GLenum buffer) {
+        glReadBuffer(buffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, m_width, m_height, GL_RGB, GL_UNSIGNED_BYTE, m_target->data());
+        m_read = true;
+    }
+
+    std::vector<unsigned char>* m_target = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_read = false;
+};
+
 }  // namespace
 
 BenchWindow::BenchWindow(const ViewEnvironment& environment, int width, int height)
     : m_model(std::make_unique<CModel>()) {
     m_frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("Zentra 動作チェックツール - ベンチマーク"), wxPoint(0, 0));
     m_frame->SetClientSize(width, height);
-    m_view = new C3DModelView(environment);
+    m_view = new CheckableView(environment);
     m_created = m_view->Create(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(width, height));
     if (!m_created) {
         return;
@@ -85,6 +140,27 @@ void BenchWindow::DrawFrameAt(std::uint32_t elapsedMs) {
     view::DrawFrameNow(*m_view);
 }
 
+bool BenchWindow::DrawCheckedFrame(unsigned angle, CheckedFrame* frame) {
+    const wxSize size = m_view->GlClientSize();
+    if (size.GetWidth() <= 0 || size.GetHeight() <= 0 || platform::DriverFaulted()) {
+        return false;
+    }
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(size.GetWidth()) *
+                                      static_cast<std::size_t>(size.GetHeight()) * 3);
+    auto* view = static_cast<CheckableView*>(m_view);
+    m_view->SetAngle(angle);
+    m_view->SetRebuildLists(1);
+    view->CaptureNextFrame(&pixels, size.GetWidth(), size.GetHeight());
+    view::DrawFrameNow(*m_view);
+    if (!view->EndCapture() || platform::DriverFaulted()) {
+        return false;
+    }
+    frame->picture = ImageFromBottomUp(pixels, size.GetWidth(), size.GetHeight());
+    frame->state = m_view->CurrentFrameState();
+    frame->angle = angle;
+    return true;
+}
+
 std::string ViewWindowSurface::Renderer() const {
     C3DModelView& view = m_window.View();
     view.MakeCurrent(true);
@@ -99,6 +175,10 @@ bool ViewWindowSurface::DrawFrameAt(std::uint32_t elapsedMs) {
     }
     m_window.DrawFrameAt(elapsedMs);
     return !platform::DriverFaulted();
+}
+
+bool ViewWindowSurface::DrawCheckedFrame(unsigned angle, CheckedFrame* frame) {
+    return m_window.DrawCheckedFrame(angle, frame);
 }
 
 int ViewWindowSurface::FirstFrameMs() const {

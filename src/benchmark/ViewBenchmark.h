@@ -36,6 +36,9 @@ public:
     // Draws the frame the animation shows `elapsedMs` after its start, now: the cubes turned by
     // that moment's angle and the scene lists compiled anew, as a tick of the drawing test asks.
     void DrawFrameAt(std::uint32_t elapsedMs);
+    // Draws the frame with the cubes at `angle` and reads it from the buffer it was drawn into
+    // before it is presented (BenchSurface::DrawCheckedFrame).
+    bool DrawCheckedFrame(unsigned angle, CheckedFrame* frame);
 
 private:
     std::unique_ptr<CModel> m_model;
@@ -54,6 +57,7 @@ public:
     std::string Renderer() const override;
     std::string OffscreenDevice() const override { return std::string(); }
     bool DrawFrameAt(std::uint32_t elapsedMs) override;
+    bool DrawCheckedFrame(unsigned angle, CheckedFrame* frame) override;
     int FirstFrameMs() const override;
     void BetweenFrames() override;
     bool FinishFrames(wxImage* lastFrame) override;

@@ -180,6 +180,9 @@ EglOffscreenContext::Result EglOffscreenContext::Initialize(void* device) {
 
 EglOffscreenContext::Result EglOffscreenContext::Open(void* device) {
     State& s = *m_state;
+    if (s.context != EGL_NO_CONTEXT) {
+        return MakeCurrent() ? Result::kOk : DriverFaulted() ? Result::kDriverFault : Result::kNoContext;
+    }
     if (const Result initialized = Initialize(device); initialized != Result::kOk) {
         return initialized;
     }

@@ -61,7 +61,8 @@ public:
     // it is null, without a context: Mesa chooses the display's driver here, from the environment,
     // and starts no thread yet. Nothing more when the display is initialized already.
     Result Initialize(void* device);
-    // Initializes the display as above (unless done) and makes a context current on it.
+    // Initializes the display as above (unless done) and makes a context current on it; a context
+    // made before is made current again.
     Result Open(void* device);
     const EglConfigFacts& Config() const { return m_config; }
     // Makes the opened context current again (on its pbuffer or on no surface); false when there

@@ -203,7 +203,7 @@ void DrawTestSceneFrame(const FrameState& state, GLuint base, unsigned angle,
     if (glIsList(base)) {
         glDeleteLists(base, 4);
     }
-    CompileTestScene(base, SceneMasks{}, angle, state.camera.pixelScale);
+    CompileTestScene(base, state.masks, angle, state.camera.pixelScale);
     DrawFrame(state, base, afterStep);
 }
 
@@ -212,7 +212,7 @@ void DrawObjectIdFrame(const FrameState& state, GLuint base, unsigned angle) {
     if (glIsList(base)) {
         glDeleteLists(base, 4);
     }
-    CompileTestSceneObjectIds(base, angle, scale);
+    CompileTestSceneObjectIds(base, angle, scale, state.masks);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);

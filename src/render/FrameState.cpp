@@ -26,13 +26,8 @@ void Rotation(float degrees, float x, float y, float z, float out[16]) {
     std::copy(std::begin(m), std::end(m), out);
 }
 
-}  // namespace
-
-void IsometricRotation(double modelView[16]) {
-    float a[16];
-    float b[16];
-    Rotation(-45.0f, 0.0f, 0.0f, 1.0f, a);
-    Rotation(-54.73561f, 1.0f, 1.0f, 0.0f, b);
+// a * b, as glRotatef(a) followed by glRotatef(b) leave the matrix.
+void Compose(const float a[16], const float b[16], double modelView[16]) {
     for (int column = 0; column < 4; ++column) {
         for (int row = 0; row < 4; ++row) {
             float sum = 0.0f;
@@ -42,6 +37,24 @@ void IsometricRotation(double modelView[16]) {
             modelView[column * 4 + row] = sum;
         }
     }
+}
+
+}  // namespace
+
+void IsometricRotation(double modelView[16]) {
+    float a[16];
+    float b[16];
+    Rotation(-45.0f, 0.0f, 0.0f, 1.0f, a);
+    Rotation(-54.73561f, 1.0f, 1.0f, 0.0f, b);
+    Compose(a, b, modelView);
+}
+
+void OverlapRotation(double modelView[16], float sideways) {
+    float a[16];
+    float b[16];
+    Rotation(sideways, 0.0f, 1.0f, 0.0f, a);
+    Rotation(-135.0f, 1.0f, 0.0f, 0.0f, b);
+    Compose(a, b, modelView);
 }
 
 FrameState DefaultFrameState() {

@@ -32,8 +32,16 @@ struct Camera {
     double pixelScale = 1.0;  // physical pixels per logical pixel (2 on a 200 % desktop)
 };
 
+// Which parts of the scene are drawn: its points, its lines, its faces (1 shown, 0 hidden).
+struct SceneMasks {
+    int showVertex = 1;
+    int showLine = 1;
+    int showFace = 1;
+};
+
 struct FrameState {
     Appearance appearance;
+    SceneMasks masks;  // what the test scene's lists hold
     Camera camera;
     // The buffer the frame is drawn into (GL_BACK, GL_FRONT ...); 0 leaves the context's choice.
     unsigned drawBuffer = 0;
@@ -43,6 +51,12 @@ struct FrameState {
 // about (1, 1, 0), composed as two glRotatef calls compose them (in single precision, as drivers do).
 void IsometricRotation(double modelView[16]);
 
+// A rotation that looks along the rows the test scene's objects stand in (the direction (0, 1, 1)
+// goes into the screen: cube A stands before sphere A, the translucent cube before the wire sphere
+// and sphere B in its outline cube), turned `sideways` degrees about the screen's vertical so that
+// each object only partly covers the one behind it: a picture in which depth, blending and the
+// order of drawing show.
+void OverlapRotation(double modelView[16], float sideways);
 // The view's default appearance and its first camera on the drawing-test scene: isometric, fitted
 // to the scene's box, zoom 1, at 100 % scale.
 FrameState DefaultFrameState();

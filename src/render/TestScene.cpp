@@ -279,8 +279,8 @@ void CompileTestScene(GLuint base, const SceneMasks& masks, unsigned angle, doub
     CompileScene(base, masks, angle, pixelScale, Paint{});
 }
 
-void CompileTestSceneObjectIds(GLuint base, unsigned angle, double pixelScale) {
-    CompileScene(base, SceneMasks{}, angle, pixelScale, Paint{true});
+void CompileTestSceneObjectIds(GLuint base, unsigned angle, double pixelScale, const SceneMasks& masks) {
+    CompileScene(base, masks, angle, pixelScale, Paint{true});
 }
 
 void CompileModel(GLuint base, const CModel& model, const SceneMasks& masks, double pixelScale) {

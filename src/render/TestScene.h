@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/FrameState.h"
+
 #include <GL/gl.h>
 
 class CModel;
@@ -8,12 +10,6 @@ class CModel;
 // the animation angle, a wire sphere, corner points and stippled diagonals) or the document's
 // model. Compiled with OpenGL 1.1 into the current context; no toolkit involved.
 namespace zentra::render {
-
-struct SceneMasks {
-    int showVertex = 1;
-    int showLine = 1;
-    int showFace = 1;
-};
 
 // Corner tables of the two cubes (x, y, z), centred on their own origin: edge 10 and edge 5.
 extern const double kCubeACorners[8][3];
@@ -90,7 +86,7 @@ bool SceneObjectOfIdColour(const unsigned char rgb[3], SceneObject* object);
 // The test scene compiled as CompileTestScene compiles it, but every object in its own flat colour
 // (SceneObjectIdColour) instead of its material and colour: drawn unlit and unblended by
 // DrawObjectIdFrame, it shows which object each pixel of the frame belongs to.
-void CompileTestSceneObjectIds(GLuint base, unsigned angle, double pixelScale = 1.0);
+void CompileTestSceneObjectIds(GLuint base, unsigned angle, double pixelScale = 1.0, const SceneMasks& masks = {});
 
 // A point size or line width of `size` logical pixels in physical pixels.
 inline float ScaledSize(float size, double pixelScale) {

@@ -301,6 +301,7 @@ void C3DModelView::SetAppearance(const zentra::render::Appearance& look) {
 zentra::render::FrameState C3DModelView::CurrentFrameState() const {
     zentra::render::FrameState state;
     state.appearance = CurrentAppearance();
+    state.masks = Masks();
     zentra::render::Camera& camera = state.camera;
     std::copy(std::begin(m_dCenter), std::end(m_dCenter), camera.center);
     std::copy(std::begin(m_dModelView), std::end(m_dModelView), camera.modelView);

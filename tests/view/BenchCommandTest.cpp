@@ -197,11 +197,23 @@ TEST_F(BenchCommandTest, PrintsPlausibleFiguresAsTextAndJson) {
     for (const char* key : {"first_frame_ms", "spf", "fps", "seconds", "width", "height", "frames", "mean_ms",
                             "median_ms", "p95_ms", "p99_ms", "fps_from_mean", "renderer", "software_rasterizer",
                             "pci_display_devices", "warning", "picture_match_percent", "picture_ok",
-                            "picture_differences", "picture_objects", "picture_reference", "picture_note",
-                            "picture_reference_fault", "picture_check_ms", "presented", "egl_device"}) {
+                            "picture_differences", "picture_objects", "picture_frames", "picture_frame",
+                            "picture_reference", "picture_note", "picture_reference_fault", "picture_check_ms",
+                            "presented", "egl_device"}) {
         EXPECT_EQ(v.count(key), 1u) << key << "\n" << json.out;
     }
-    EXPECT_EQ(v.size(), 26u) << json.out;
+    EXPECT_EQ(v.size(), 28u) << json.out;
+    // Both checked frames: one more frame of the window at its size, and the overlap view.
+    const nlohmann::json checked = nlohmann::json::parse(v["picture_frames"]);
+    ASSERT_EQ(checked.size(), 2u) << v["picture_frames"];
+    EXPECT_EQ(checked[0]["frame"], "timed frame");
+    EXPECT_EQ(checked[0]["width"], 800);
+    EXPECT_EQ(checked[0]["height"], 600);
+    EXPECT_EQ(checked[1]["frame"], "overlap view");
+    EXPECT_EQ(checked[1]["width"], 320);
+    for (const auto& frame : checked) {
+        EXPECT_TRUE(frame["ok"].get<bool>()) << frame.dump();
+    }
     EXPECT_EQ(v["picture_reference_fault"], "null");
     // Every object of the frame on its own pixels, in a fixed order; each one large enough and alike.
     const nlohmann::json objects = nlohmann::json::parse(v["picture_objects"]);
@@ -233,6 +245,30 @@ TEST_F(BenchCommandTest, PrintsPlausibleFiguresAsTextAndJson) {
     EXPECT_EQ(v["fps"], std::to_string(static_cast<int>(1000.0 / std::stoi(v["first_frame_ms"]) + 0.5)));
 }
 
+// The share of a picture's upper half in sphere A's pink (the scene, not the gradient behind it).
+int PinkPixelsInUpperHalf(const wxImage& picture) {
+    int pink = 0;
+    for (int y = 0; y < picture.GetHeight() / 2; ++y) {
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            const int r = picture.GetRed(x, y), g = picture.GetGreen(x, y), b = picture.GetBlue(x, y);
+            pink += r > 150 && r > g + 15 && std::abs(g - b) < 12 ? 1 : 0;
+        }
+    }
+    return pink;
+}
+
+// Pixels of cube A's dark green-cyan faces.
+int GreenPixels(const wxImage& picture) {
+    int green = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            const int r = picture.GetRed(x, y), g = picture.GetGreen(x, y);
+            green += g > r + 30 && g > 40 && r < 60 ? 1 : 0;
+        }
+    }
+    return green;
+}
+
 // With ZENTRA_CHECKER_DEBUG set the view's diagnostic comes on standard error; --save-frames writes
 // the picture check's two pictures, each showing the scene over the gradient.
 TEST_F(BenchCommandTest, DebugOutputOnRequestAndTheComparedPicturesSaved) {
@@ -244,24 +280,29 @@ TEST_F(BenchCommandTest, DebugOutputOnRequestAndTheComparedPicturesSaved) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("■C3DModelView::InitOpenGL■ GLレンダラー=[llvmpipe"), std::string::npos) << run.err;
     wxImage::AddHandler(new wxPNGHandler());
-    for (const char* name : {"/picture-tested.png", "/picture-reference.png"}) {
+    // The timed frame at the run's size, in the drawing test's camera: the gradient's top and bottom
+    // rows at the right edge, and sphere A's pink near the top.
+    for (const char* name : {"/timed-frame-tested.png", "/timed-frame-reference.png"}) {
         SCOPED_TRACE(name);
         wxImage picture;
         ASSERT_TRUE(picture.LoadFile(wxString::FromUTF8(frames + name), wxBITMAP_TYPE_PNG));
-        EXPECT_EQ(picture.GetWidth(), 320);
-        EXPECT_EQ(picture.GetHeight(), 240);
-        // The gradient's top and bottom rows at the right edge, and sphere A's pink near the top.
+        ASSERT_EQ(picture.GetWidth(), 200);
+        ASSERT_EQ(picture.GetHeight(), 150);
+        EXPECT_EQ(picture.GetRed(199, 0), 230);
+        EXPECT_LT(picture.GetRed(199, 149), 160);
+        EXPECT_GT(picture.GetBlue(199, 149), 220);
+        EXPECT_GT(PinkPixelsInUpperHalf(picture), 100);
+    }
+    // The overlap view at its own size, the scene over the gradient.
+    for (const char* name : {"/overlap-view-tested.png", "/overlap-view-reference.png"}) {
+        SCOPED_TRACE(name);
+        wxImage picture;
+        ASSERT_TRUE(picture.LoadFile(wxString::FromUTF8(frames + name), wxBITMAP_TYPE_PNG));
+        ASSERT_EQ(picture.GetWidth(), 320);
+        ASSERT_EQ(picture.GetHeight(), 240);
         EXPECT_EQ(picture.GetRed(319, 0), 230);
-        EXPECT_LT(picture.GetRed(319, 239), 160);
         EXPECT_GT(picture.GetBlue(319, 239), 220);
-        int pink = 0;
-        for (int y = 0; y < 120; ++y) {
-            for (int x = 0; x < 320; ++x) {
-                const int r = picture.GetRed(x, y), g = picture.GetGreen(x, y), b = picture.GetBlue(x, y);
-                pink += r > 150 && r > g + 15 && std::abs(g - b) < 12 ? 1 : 0;
-            }
-        }
-        EXPECT_GT(pink, 300);
+        EXPECT_GT(GreenPixels(picture), 500);  // cube A's faces
     }
 }
 
@@ -310,17 +351,6 @@ TEST_F(BenchCommandTest, SaveFramesFolderCheckedFirstAndLinksNotFollowed) {
     }
 }
 
-// The share of a picture's upper half in sphere A's pink (the scene, not the gradient behind it).
-int PinkPixelsInUpperHalf(const wxImage& picture) {
-    int pink = 0;
-    for (int y = 0; y < picture.GetHeight() / 2; ++y) {
-        for (int x = 0; x < picture.GetWidth(); ++x) {
-            const int r = picture.GetRed(x, y), g = picture.GetGreen(x, y), b = picture.GetBlue(x, y);
-            pink += r > 150 && r > g + 15 && std::abs(g - b) < 12 ? 1 : 0;
-        }
-    }
-    return pink;
-}
 
 // Without a display the benchmark draws off screen through EGL: the figures as on a display, said to
 // be not presented, the picture check against the software rasterizer, and the last frame it timed
@@ -336,7 +366,7 @@ TEST_F(BenchCommandTest, WithoutADisplayDrawsOffScreenThroughEgl) {
     EXPECT_EQ(json.err, "");
     std::map<std::string, std::string> v;
     ASSERT_TRUE(FlatJson::Parse(json.out, &v)) << json.out;
-    EXPECT_EQ(v.size(), 26u) << json.out;
+    EXPECT_EQ(v.size(), 28u) << json.out;
     EXPECT_EQ(v["presented"], "false");
     EXPECT_NE(v["egl_device"], "null");
     EXPECT_EQ(v["width"], "200");
@@ -360,12 +390,20 @@ TEST_F(BenchCommandTest, WithoutADisplayDrawsOffScreenThroughEgl) {
     EXPECT_EQ(last.GetRed(199, 0), 230);
     EXPECT_GT(last.GetBlue(199, 149), 220);
     EXPECT_GT(PinkPixelsInUpperHalf(last), 100);
-    for (const char* name : {"/picture-tested.png", "/picture-reference.png"}) {
+    // The timed frame is the run's own, read from its framebuffer object.
+    for (const char* name : {"/timed-frame-tested.png", "/timed-frame-reference.png"}) {
+        SCOPED_TRACE(name);
+        wxImage picture;
+        ASSERT_TRUE(picture.LoadFile(wxString::FromUTF8(frames + name), wxBITMAP_TYPE_PNG));
+        EXPECT_EQ(picture.GetWidth(), 200);
+        EXPECT_GT(PinkPixelsInUpperHalf(picture), 100);
+    }
+    for (const char* name : {"/overlap-view-tested.png", "/overlap-view-reference.png"}) {
         SCOPED_TRACE(name);
         wxImage picture;
         ASSERT_TRUE(picture.LoadFile(wxString::FromUTF8(frames + name), wxBITMAP_TYPE_PNG));
         EXPECT_EQ(picture.GetWidth(), 320);
-        EXPECT_GT(PinkPixelsInUpperHalf(picture), 300);
+        EXPECT_GT(GreenPixels(picture), 500);
     }
 
     const Run text = test::RunProgramInChild(root_, {"--bench", "--seconds", "1", "--size", "64x48"}, noDisplay, {}, 60);

@@ -12,6 +12,8 @@
 #include "benchmark/PictureCheck.h"
 #include "benchmark/PictureCompare.h"
 #include "benchmark/PictureDrawing.h"
+#include "benchmark/ViewBenchmark.h"
+#include "view/ViewSnapshot.h"
 
 #include <wx/utils.h>
 
@@ -122,8 +124,13 @@ TEST_F(PictureCheckTest, EverySurfaceDrawsTheViewsPictureOfTheSameFrameState) {
 }
 
 TEST_F(PictureCheckTest, TheDisplaysDriverMatchesTheOtherSoftwareRasterizer) {
-    const zentra::benchmark::PictureCheckResult check = zentra::benchmark::RunPictureCheck(zentra::benchmark::GlxPictureSurfaces(wxGetX11Display(), nullptr, zentra::benchmark::ReferenceRasterizer::kSoftpipe));
+    // The overlap view alone (no timed frame).
+    const zentra::benchmark::PictureCheckResult check = zentra::benchmark::RunPictureCheck(
+        zentra::benchmark::GlxPictureSurfaces(wxGetX11Display(), nullptr, zentra::benchmark::ReferenceRasterizer::kSoftpipe),
+        zentra::benchmark::CheckedFrame{}, std::string());
     ASSERT_EQ(check.outcome, zentra::benchmark::PictureCheckResult::Outcome::kCompared) << check.reason;
+    ASSERT_EQ(check.frames.size(), 1u);
+    EXPECT_EQ(check.frameName, "overlap view");
     EXPECT_EQ(check.testedRenderer.rfind("llvmpipe", 0), 0u) << check.testedRenderer;
     EXPECT_EQ(check.referenceRenderer, "softpipe");
     EXPECT_GE(check.comparison.MatchPercent(), 99.0) << zentra::benchmark::DescribeDifferences(check.comparison);
@@ -139,6 +146,58 @@ TEST_F(PictureCheckTest, TheDisplaysDriverMatchesTheOtherSoftwareRasterizer) {
                                  .Scale(zentra::benchmark::kPictureCheckWidth, zentra::benchmark::kPictureCheckHeight);
     const zentra::benchmark::PictureComparison againstGradientOnly = zentra::benchmark::ComparePictures(check.tested, gradient);
     EXPECT_LT(againstGradientOnly.MatchPercent(), 90.0);
+}
+
+// The timed frame: one more frame of the benchmark's window, read from its back buffer before the
+// swap, compared with the reference drawn in the window's own camera and size. A frame the window
+// drew at another angle than the one it reports (a stale frame) fails, and is the frame named.
+TEST_F(PictureCheckTest, TheWindowsOwnFrameIsReadBeforeItsSwapAndCompared) {
+    constexpr int kWidth = 400;
+    constexpr int kHeight = 300;
+    zentra::benchmark::BenchWindow bench(TestEnvironment(), kWidth, kHeight);
+    ASSERT_TRUE(bench.Created());
+    ASSERT_TRUE(bench.Show());
+    bench.DrawFrameAt(0);
+    zentra::benchmark::CheckedFrame timed;
+    ASSERT_TRUE(bench.DrawCheckedFrame(zentra::benchmark::kPictureCheckAngle, &timed));
+    ASSERT_TRUE(timed.picture.IsOk());
+    EXPECT_EQ(timed.picture.GetWidth(), kWidth);
+    EXPECT_EQ(timed.picture.GetHeight(), kHeight);
+    EXPECT_EQ(bench.View().Angle(), zentra::benchmark::kPictureCheckAngle);
+    // What was read is what the window shows after the swap.
+    const wxImage shown = zentra::view::ReadWindowPicture(bench.View());
+    ASSERT_TRUE(shown.IsOk());
+    EXPECT_GE(zentra::benchmark::ComparePictures(timed.picture, shown, {}, 1).MatchPercent(), 99.9);
+
+    const auto surfaces =
+        zentra::benchmark::GlxPictureSurfaces(wxGetX11Display(), nullptr, zentra::benchmark::ReferenceRasterizer::kSoftpipe);
+    const zentra::benchmark::PictureCheckResult check =
+        zentra::benchmark::RunPictureCheck(surfaces, timed, "llvmpipe (the window's)");
+    ASSERT_EQ(check.outcome, zentra::benchmark::PictureCheckResult::Outcome::kCompared) << check.reason;
+    ASSERT_EQ(check.frames.size(), 2u);
+    EXPECT_EQ(check.frames[0].name, "timed frame");
+    EXPECT_EQ(check.frames[0].reference.GetWidth(), kWidth);
+    EXPECT_EQ(check.frames[1].name, "overlap view");
+    for (const zentra::benchmark::FrameCheck& frame : check.frames) {
+        SCOPED_TRACE(frame.name);
+        EXPECT_TRUE(frame.Ok()) << zentra::benchmark::DescribeDifferences(frame.comparison);
+    }
+    EXPECT_TRUE(check.Ok());
+
+    zentra::benchmark::CheckedFrame stale = timed;
+    stale.angle = zentra::benchmark::kPictureCheckAngle + 10;  // the reference draws 10 degrees on
+    const zentra::benchmark::PictureCheckResult staleCheck =
+        zentra::benchmark::RunPictureCheck(surfaces, stale, "llvmpipe (the window's)");
+    ASSERT_EQ(staleCheck.outcome, zentra::benchmark::PictureCheckResult::Outcome::kCompared) << staleCheck.reason;
+    EXPECT_FALSE(staleCheck.Ok());
+    EXPECT_EQ(staleCheck.frameName, "timed frame");
+    bool cubeFails = false;
+    for (const zentra::benchmark::ObjectMatch& object : staleCheck.objects) {
+        if (!object.Ok() && std::string(object.name).find("cube") != std::string::npos) {
+            cubeFails = true;
+        }
+    }
+    EXPECT_TRUE(cubeFails) << "the turned cubes are where a stale frame differs";
 }
 
 }  // namespace
