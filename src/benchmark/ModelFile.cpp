@@ -87,8 +87,11 @@ ModelRecordParser::ModelRecordParser(std::uint64_t maxTriangles)
       m_maxTriangles(maxTriangles) {}
 
 bool ModelRecordParser::Commit(std::size_t count) {
+    if (m_complete && count > 0) {
+        m_sound = false;  // nothing may follow "end"
+    }
     if (!m_sound || m_complete) {
-        return m_sound && count == 0;  // nothing may follow "end"
+        return m_sound;
     }
     platform::FramedRecordReader::Event event = m_reader.Commit(count);
     for (;;) {
@@ -174,7 +177,7 @@ bool ModelRecordParser::Take() {
 ModelLoadResult ModelRecordParser::TakeResult(const std::string& file) {
     ModelLoadResult result = std::move(m_result);
     m_result = {};
-    if (!m_complete || result.failure != ModelLoadFailure::kNone) {
+    if (!Complete() || result.failure != ModelLoadFailure::kNone) {
         return result;
     }
     ModelMesh& mesh = m_mesh;

@@ -86,7 +86,7 @@ public:
     // Takes `count` bytes written at Space(); false once the stream is not sound (it stays so).
     bool Commit(std::size_t count);
     // The whole answer arrived, up to and including "end".
-    bool Complete() const { return m_complete; }
+    bool Complete() const { return m_complete && m_sound; }
     // After Complete(): the outcome (the mesh's bounds computed; a mesh without triangles is
     // kNoTriangles).
     ModelLoadResult TakeResult(const std::string& file);

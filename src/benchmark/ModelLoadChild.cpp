@@ -178,11 +178,11 @@ int LoadModelToRecords(const std::string& path, std::uint64_t maxTriangles,
         return Fail(write, ModelLoadFailure::kNoTriangles, {});
     }
     // The library's check of the scene first (indices inside their meshes, counts that hold), then
-    // polygons into triangles, every node's transformation into the positions, normals where the
-    // file has none (per face: a CAD part's edges stay sharp).
+    // polygons into triangles and every node's transformation into the positions. Normals that the
+    // file lacks are made per face when the triangles are written (the library's own step gives a
+    // corner shared by several faces the normal of one of them).
     scene = importer.ApplyPostProcessing(aiProcess_ValidateDataStructure | aiProcess_Triangulate |
-                                         aiProcess_SortByPType | aiProcess_PreTransformVertices |
-                                         aiProcess_GenNormals);
+                                         aiProcess_SortByPType | aiProcess_PreTransformVertices);
     if (scene == nullptr) {
         return Fail(write, ModelLoadFailure::kDamaged, importer.GetErrorString());
     }

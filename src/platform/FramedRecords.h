@@ -37,7 +37,7 @@ FramedHeader ParseFramedRecordHeader(std::string_view stream, std::uint64_t maxL
 // into one the caller gives when its header arrives (large binary values).
 class FramedRecordReader {
 public:
-    // The largest value allowed for `key`; 0 refuses the key altogether.
+    // The largest value allowed for `key` (0: only an empty one).
     using LengthLimit = std::function<std::uint64_t(std::string_view key)>;
     explicit FramedRecordReader(LengthLimit limit);
 

@@ -393,7 +393,7 @@ TEST_F(BenchCommandTest, WithoutADisplayDrawsOffScreenThroughEgl) {
 TEST_F(BenchCommandTest, WrongValuesAreUsageErrors) {
     const std::string usage =
         "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--json] "
-        "[--save-frames <str>] [--verbose] [file]\n";
+        "[--save-frames <str>] [--model <str>] [--verbose] [file]\n";
     const struct {
         std::vector<std::string> args;
         std::string reason;
