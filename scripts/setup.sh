@@ -11,6 +11,7 @@ packages=(
   libxcb-glx0-dev libx11-xcb-dev libxrandr-dev libxfixes-dev
   libpci-dev pci.ids
   nlohmann-json3-dev
+  libassimp-dev assimp-utils
   fonts-ipafont-gothic
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxtst-dev

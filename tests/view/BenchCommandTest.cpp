@@ -547,7 +547,7 @@ TEST_F(BenchCommandTest, ModelLadderWithAndWithoutADisplay) {
 TEST_F(BenchCommandTest, WrongValuesAreUsageErrors) {
     const std::string usage =
         "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--ladder] [--json] "
-        "[--save-frames <str>] [--verbose] [file]\n";
+        "[--save-frames <str>] [--model <str>] [--verbose] [file]\n";
     const struct {
         std::vector<std::string> args;
         std::string reason;
