@@ -3,6 +3,9 @@
 #include "benchmark/PictureDrawing.h"
 #include "platform/DriverCallGuard.h"
 
+#include <GL/gl.h>
+
+#include <algorithm>
 #include <vector>
 
 namespace zentra::benchmark {
@@ -41,6 +44,29 @@ render::FrameState OverlapViewState() {
 }
 
 namespace {
+
+// The lower-left `width` x `height` of a larger surface: a frame drawn on it has that viewport and is
+// read from there, so that frames of several sizes share one surface and one context (a context
+// costs more than a frame).
+class SurfacePart : public OffscreenSurface {
+public:
+    SurfacePart(OffscreenSurface& whole, int width, int height) : m_whole(whole), m_width(width), m_height(height) {}
+    bool MakeCurrent() override { return m_whole.MakeCurrent(); }
+    void ReleaseCurrent() override { m_whole.ReleaseCurrent(); }
+    void ReadPixels(unsigned char* bottomUp) const override {
+        glFinish();  // softpipe does not finish pending drawing into a pbuffer before a read
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, m_width, m_height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp);
+    }
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
+    std::string Renderer() const override { return m_whole.Renderer(); }
+
+private:
+    OffscreenSurface& m_whole;
+    int m_width;
+    int m_height;
+};
 
 // What the reference drew for one checked frame, compared with the tested picture.
 FrameCheck CompareFrame(const char* name, const wxImage& tested, const DrawnFrame& drawn) {
@@ -128,25 +154,30 @@ PictureCheckResult RunPictureCheck(const PictureSurfaces& surfaces, const Checke
                         ReferenceRasterizerName(surfaces.referenceRasterizer) + ") " + result.referenceFault;
         return finish();
     };
+    // One reference surface as large as the largest frame; each frame is drawn in a part of it.
+    int width = 0;
+    int height = 0;
     for (const Pending& frame : pending) {
-        const std::unique_ptr<OffscreenSurface> reference =
-            surfaces.reference(frame.tested.GetWidth(), frame.tested.GetHeight(), &result.reason);
-        if (platform::DriverFaulted()) {
-            return referenceFault();
-        }
-        if (reference == nullptr) {
-            result.frames.clear();
-            return finish();
-        }
-        result.referenceRenderer = reference->Renderer();
-        if (SameRasterizer(result.referenceRenderer, result.testedRenderer)) {
-            result.frames.clear();
-            result.outcome = PictureCheckResult::Outcome::kSameRasterizer;
-            return finish();
-        }
+        width = std::max(width, frame.tested.GetWidth());
+        height = std::max(height, frame.tested.GetHeight());
+    }
+    const std::unique_ptr<OffscreenSurface> reference = surfaces.reference(width, height, &result.reason);
+    if (platform::DriverFaulted()) {
+        return referenceFault();
+    }
+    if (reference == nullptr) {
+        return finish();
+    }
+    result.referenceRenderer = reference->Renderer();
+    if (SameRasterizer(result.referenceRenderer, result.testedRenderer)) {
+        result.outcome = PictureCheckResult::Outcome::kSameRasterizer;
+        return finish();
+    }
+    for (const Pending& frame : pending) {
+        SurfacePart part(*reference, frame.tested.GetWidth(), frame.tested.GetHeight());
         DrawnFrame drawn;
         // The software rasterizer is the yardstick; if even it faults, the check says so.
-        if (!DrawPictureFrame(*reference, frame.angle, true, &drawn, frame.state)) {
+        if (!DrawPictureFrame(part, frame.angle, true, &drawn, frame.state)) {
             if (platform::DriverFaulted()) {
                 return referenceFault();
             }
