@@ -139,7 +139,7 @@ void DescribeCommandLine(wxCmdLineParser& parser) {
     parser.AddLongOption("seconds", "how long --bench draws (default 10)", wxCMD_LINE_VAL_NUMBER);
     parser.AddLongOption("size", "client size of the --bench view, WxH (default 800x600)");
     parser.AddLongSwitch("json", "--report or --bench prints one JSON object");
-    parser.AddLongOption("save-frames", "--bench writes the picture check's two pictures as PNG files into this folder");
+    parser.AddLongOption("save-frames", "--bench writes the picture check's two pictures and their difference as PNG files into this folder");
     parser.AddLongSwitch("verbose", "generate verbose log messages");
     parser.AddParam("file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
 }

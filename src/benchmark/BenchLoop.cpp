@@ -1,6 +1,7 @@
 #include "benchmark/BenchLoop.h"
 
 #include "benchmark/BenchReport.h"
+#include "benchmark/PictureCompare.h"
 #include "platform/DriverCallGuard.h"
 #include "platform/MonotonicClock.h"
 #include "view/ViewRules.h"
@@ -71,9 +72,15 @@ int RunBenchmark(BenchSurface& surface, const BenchOptions& options) {
         return NoFigures("during the picture check");
     }
     TakePictureCheck(check, &result);
+    // Where the pictures differ, coloured by object over the faded reference (none when nothing
+    // was compared).
+    const wxImage difference = options.saveFramesDir.empty()
+                                   ? wxImage()
+                                   : DifferencePicture(check.tested, check.reference, check.labels);
     const bool saved = options.saveFramesDir.empty() ||
                        SavePictures(options.saveFramesDir, {{&check.tested, "picture-tested.png"},
                                                             {&check.reference, "picture-reference.png"},
+                                                            {&difference, "picture-difference.png"},
                                                             {&lastFrame, "last-frame.png"}});
 
     const std::string report = options.json ? FormatBenchJson(result) : FormatBenchText(result);

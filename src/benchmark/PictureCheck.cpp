@@ -88,7 +88,8 @@ PictureCheckResult RunPictureCheck(const PictureSurfaces& surfaces) {
     result.reference = drawn.frame;
     const std::vector<PicturePart> parts = LabelPictureParts(drawn.background, drawn.scene, drawn.frame);
     result.comparison = ComparePictures(result.tested, result.reference, parts);
-    result.objects = CompareObjects(result.tested, result.reference, LabelPictureObjects(parts, drawn.objects));
+    result.labels = LabelPictureObjects(parts, drawn.objects);
+    result.objects = CompareObjects(result.tested, result.reference, result.labels);
     result.outcome = PictureCheckResult::Outcome::kCompared;
     return finish();
 }

@@ -43,6 +43,9 @@ struct PictureCheckResult {
     std::string referenceRenderer;  // ... on the software rasterizer
     PictureComparison comparison;
     std::vector<ObjectMatch> objects;  // kCompared: each object on its own pixels
+    // kCompared: which object each pixel of the reference belongs to (LabelPictureObjects), for
+    // the difference picture.
+    std::vector<unsigned char> labels;
     wxImage tested;     // the pictures (top row first); invalid when not drawn
     wxImage reference;
     std::string reason;  // kNotDrawn: what failed
