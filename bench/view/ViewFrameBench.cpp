@@ -257,7 +257,7 @@ int main(int argc, char** argv) {
             const zentra::benchmark::PictureComparison same = zentra::benchmark::ComparePictures(g_plain.lastPicture, viewPicture);
             std::printf("%dx%d: the plain program's picture matches the view's on %.1f %% of pixels%s%s\n", kWidth,
                         kHeight, same.MatchPercent(), same.matching == same.pixels ? "" : "; differing: ",
-                        zentra::benchmark::DescribeDifferences(same).c_str());
+                        zentra::benchmark::DescribeDifferences(same, zentra::benchmark::kNoPictureNoise).c_str());
             g_view->MakeCurrent(true);
             RatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);

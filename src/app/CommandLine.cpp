@@ -140,7 +140,7 @@ void DescribeCommandLine(wxCmdLineParser& parser) {
     parser.AddLongOption("size", "client size of the --bench view, WxH (default 800x600)");
     parser.AddLongSwitch("ladder", "--bench draws generated CAD models of doubling size instead of the test scene");
     parser.AddLongSwitch("json", "--report or --bench prints one JSON object");
-    parser.AddLongOption("save-frames", "--bench writes the picture check's two pictures as PNG files into this folder");
+    parser.AddLongOption("save-frames", "--bench writes the picture check's pictures and where they differ as PNG files into this folder");
     parser.AddLongOption("model", "--bench reads this model file (STL, OBJ, PLY, glTF, 3MF, OFF, ...) before it draws");
     parser.AddLongSwitch("verbose", "generate verbose log messages");
     parser.AddParam("file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);

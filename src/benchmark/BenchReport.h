@@ -29,7 +29,7 @@ struct BenchResult {
     Picture picture = Picture::kNotRun;
     double pictureMatchPercent = 0.0;
     bool pictureOk = false;
-    std::string pictureDifferences;  // where the pictures differ ("scene 4.1 %"), empty when nowhere
+    std::string pictureDifferences;  // the parts that differ beyond the noise ("scene 4.1 %"), or empty
     // kCompared: every object of the frame on its own pixels, in a fixed order.
     struct PictureObject {
         std::string name;

@@ -72,8 +72,32 @@ struct ObjectMatch {
 std::vector<ObjectMatch> CompareObjects(const wxImage& tested, const wxImage& reference,
                                         const std::vector<unsigned char>& labels,
                                         int tolerance = kPictureChannelTolerance);
-// The parts that hold differing pixels, most first, with their share of all pixels:
-// "scene 4.1 %, triad 0.2 %"; empty when nothing differs.
-std::string DescribeDifferences(const PictureComparison& comparison);
+
+// The share of all pixels (percent) up to which a part's differing pixels are the noise of two
+// correct rasterizers, by part (background, scene, triad). Measured between llvmpipe and softpipe,
+// each as the driver under test, on a display and without one: at most 0.27 % background, 0.28 %
+// scene, 0.003 % triad (see the README). Background and scene allow about twice that; the triad is
+// 0.47 % of the frame, so it gets a floor of its own, a tenth of its pixels: a lost triad would
+// otherwise hide under the others' noise.
+inline constexpr double kPictureNoisePercent[kPicturePartCount] = {0.5, 0.5, 0.05};
+// No noise at all: for two pictures of one rasterizer, where every differing pixel counts.
+inline constexpr double kNoPictureNoise[kPicturePartCount] = {0.0, 0.0, 0.0};
+
+// The parts whose differing pixels are more than their noise, most first, with their share of all
+// pixels: "scene 4.1 %, triad 0.2 %"; empty when none is.
+std::string DescribeDifferences(const PictureComparison& comparison,
+                                const double (&noisePercent)[kPicturePartCount] = kPictureNoisePercent);
+
+// The colour of a differing pixel of object `label` (as LabelPictureObjects numbers them) in the
+// difference picture: one fixed, saturated colour per object, never grey (labels beyond the list
+// are background).
+void DifferenceColour(int label, unsigned char rgb[3]);
+
+// The difference picture: the reference faded to a light grey, with every pixel the tested picture
+// does not match (by the rule of CompareObjects, so a line drawn a pixel aside is not marked) in
+// the colour of the object it belongs to. An invalid image when the tested picture, the reference
+// and the labels are not all of one size: there is no pixel-by-pixel difference to show then.
+wxImage DifferencePicture(const wxImage& tested, const wxImage& reference, const std::vector<unsigned char>& labels,
+                          int tolerance = kPictureChannelTolerance);
 
 }  // namespace zentra::benchmark
