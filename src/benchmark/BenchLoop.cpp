@@ -2,6 +2,7 @@
 
 #include "benchmark/BenchReport.h"
 #include "benchmark/ModelLadder.h"
+#include "benchmark/ModelScene.h"
 #include "platform/DriverCallGuard.h"
 #include "platform/MonotonicClock.h"
 #include "view/ViewRules.h"
@@ -49,7 +50,7 @@ bool TimeFrames(BenchSurface& surface, std::uint32_t lengthMs, std::size_t minFr
     return !platform::DriverFaulted();
 }
 
-int RunBenchmark(BenchSurface& surface, const BenchOptions& options) {
+int RunBenchmark(BenchSurface& surface, const BenchOptions& options, ShownModel* model) {
     BenchResult result;
     result.seconds = options.seconds;
     result.width = options.width;
@@ -61,6 +62,11 @@ int RunBenchmark(BenchSurface& surface, const BenchOptions& options) {
     TakePciDisplayDevices(&result);
     if (options.ladder) {
         return RunModelLadder(surface, options, result);
+    }
+
+    if (model != nullptr) {
+        result.model = BenchResult::Model{model->geometry.model->file, model->geometry.Triangles(),
+                                          model->geometry.Lines(), model->compileMs};
     }
 
     std::vector<double> times;
@@ -76,6 +82,13 @@ int RunBenchmark(BenchSurface& surface, const BenchOptions& options) {
     surface.DrawCheckedFrame(kPictureCheckAngle, &timed);
     if (platform::DriverFaulted()) {
         return NoFigures("during the run");
+    }
+    if (model != nullptr) {
+        // The reference draws the same model; its lists leave the frames' context with the frames.
+        timed.model = &model->geometry;
+        if (!surface.ShowScene(nullptr) || !surface.RunInContext([&] { model->scene.DeleteLists(); })) {
+            return NoFigures("during the run");
+        }
     }
     wxImage lastFrame;
     if (!surface.FinishFrames(options.saveFramesDir.empty() ? nullptr : &lastFrame)) {
