@@ -46,10 +46,6 @@ int RunZentraChecker(int argc, char** argv) {
             return 1;
         }
         bench.model = loaded.model;
-        if (!bench.json) {
-            std::printf("%s\n", zentra::benchmark::ModelSummaryLine(*bench.model).c_str());
-            std::fflush(stdout);
-        }
     }
 
     // The OpenGL view needs GLX: GTK is to use its X11 backend (XWayland in a Wayland session)

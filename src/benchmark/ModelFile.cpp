@@ -56,11 +56,6 @@ std::string ModelLoadErrorLine(const std::string& file, const ModelLoadResult& r
     return "cannot load the model " + platform::ToDisplayText(file) + ": " + Reason(result);
 }
 
-std::string ModelSummaryLine(const LoadedModel& model) {
-    return "model: " + platform::ToDisplayText(model.file) + ", " + std::to_string(model.mesh.triangles) +
-           " triangles";
-}
-
 std::string FormatModelFailureRecords(ModelLoadFailure failure, std::string_view detail, int systemError) {
     std::string out = platform::FormatFramedRecord("failure", std::to_string(static_cast<int>(failure)));
     if (systemError > 0) {

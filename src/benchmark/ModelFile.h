@@ -61,9 +61,6 @@ struct ModelLoadResult {
 // message in the form they may stand in text output (platform::ToDisplayText).
 std::string ModelLoadErrorLine(const std::string& file, const ModelLoadResult& result);
 
-// The line a benchmark prints for a loaded model: "model: FILE, N triangles".
-std::string ModelSummaryLine(const LoadedModel& model);
-
 // Bytes of positions or normals of one triangle.
 constexpr std::size_t kModelTriangleFloats = 9;
 constexpr std::size_t kModelTriangleBytes = kModelTriangleFloats * sizeof(float);

@@ -69,15 +69,21 @@ private:
 };
 
 // What the reference drew for one checked frame, compared with the tested picture.
-FrameCheck CompareFrame(const char* name, const wxImage& tested, const DrawnFrame& drawn) {
+FrameCheck CompareFrame(const char* name, const wxImage& tested, const DrawnFrame& drawn, bool model) {
     FrameCheck check;
     check.name = name;
+    check.model = model;
     check.tested = tested;
     check.reference = drawn.frame;
     const std::vector<PicturePart> parts = LabelPictureParts(drawn.background, drawn.scene, drawn.frame);
     check.comparison = ComparePictures(tested, drawn.frame, parts);
-    check.labels = LabelPictureObjects(parts, drawn.objects);
-    check.objects = CompareObjects(tested, drawn.frame, check.labels);
+    if (model) {
+        check.labels = LabelModelPictureObjects(parts);
+        check.objects = CompareObjects(tested, drawn.frame, check.labels, kPictureChannelTolerance, ModelPictureObjects());
+    } else {
+        check.labels = LabelPictureObjects(parts, drawn.objects);
+        check.objects = CompareObjects(tested, drawn.frame, check.labels);
+    }
     return check;
 }
 
@@ -116,13 +122,14 @@ PictureCheckResult RunPictureCheck(const PictureSurfaces& surfaces, const Checke
         wxImage tested;
         render::FrameState state;
         unsigned angle;
+        const ModelGeometry* model;
     };
     std::vector<Pending> pending;
     if (timed.picture.IsOk()) {
-        pending.push_back({"timed frame", timed.picture, timed.state, timed.angle});
+        pending.push_back({"timed frame", timed.picture, timed.state, timed.angle, timed.model});
     }
     std::string offscreenReason;
-    {
+    if (timed.model == nullptr) {
         const std::unique_ptr<OffscreenSurface> tested = surfaces.tested(&offscreenReason);
         if (tested != nullptr) {
             if (result.testedRenderer.empty()) {
@@ -131,7 +138,7 @@ PictureCheckResult RunPictureCheck(const PictureSurfaces& surfaces, const Checke
             const render::FrameState state = OverlapViewState();
             DrawnFrame drawn;
             if (DrawPictureFrame(*tested, kPictureCheckAngle, false, &drawn, state)) {
-                pending.push_back({"overlap view", drawn.frame, state, kPictureCheckAngle});
+                pending.push_back({"overlap view", drawn.frame, state, kPictureCheckAngle, nullptr});
             } else {
                 offscreenReason = "the driver under test did not draw the off-screen picture";
             }
@@ -177,7 +184,7 @@ PictureCheckResult RunPictureCheck(const PictureSurfaces& surfaces, const Checke
         SurfacePart part(*reference, frame.tested.GetWidth(), frame.tested.GetHeight());
         DrawnFrame drawn;
         // The software rasterizer is the yardstick; if even it faults, the check says so.
-        if (!DrawPictureFrame(part, frame.angle, true, &drawn, frame.state)) {
+        if (!DrawPictureFrame(part, frame.angle, true, &drawn, frame.state, frame.model)) {
             if (platform::DriverFaulted()) {
                 return referenceFault();
             }
@@ -185,7 +192,7 @@ PictureCheckResult RunPictureCheck(const PictureSurfaces& surfaces, const Checke
             result.reason = "Mesa's software rasterizer did not draw the picture";
             return finish();
         }
-        result.frames.push_back(CompareFrame(frame.name, frame.tested, drawn));
+        result.frames.push_back(CompareFrame(frame.name, frame.tested, drawn, frame.model != nullptr));
     }
     result.reason.clear();
     const FrameCheck& reported = FrameToReport(result.frames);

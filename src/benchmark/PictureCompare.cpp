@@ -79,30 +79,35 @@ PictureComparison ComparePictures(const wxImage& tested, const wxImage& referenc
     return result;
 }
 
-namespace {
-
-// What each object must match: measured between llvmpipe and softpipe (see the README), with room
-// for hardware drivers, which place edges and line ends differently again.
-struct ObjectRule {
-    const char* name;
-    bool thin;
-    double thresholdPercent;
-};
-
-ObjectRule RuleOf(int label) {
-    if (label == 0) {
-        return {"background", false, 97.0};
-    }
-    if (label == 1) {
-        return {"axis triad", false, 85.0};
-    }
-    const auto object = static_cast<render::SceneObject>(label - 2);
-    const bool thin = object == render::SceneObject::kPoints || object == render::SceneObject::kWireSphere ||
-                      object == render::SceneObject::kOutline || object == render::SceneObject::kDiagonals;
-    return {render::SceneObjectName(object), thin, thin ? 85.0 : 90.0};
+const std::vector<PictureObjectRule>& TestScenePictureObjects() {
+    static const std::vector<PictureObjectRule> rules = [] {
+        std::vector<PictureObjectRule> list = {{"background", false, 97.0}, {"axis triad", false, 85.0}};
+        for (int label = 2; label < kPictureObjectCount; ++label) {
+            const auto object = static_cast<render::SceneObject>(label - 2);
+            const bool thin = object == render::SceneObject::kPoints || object == render::SceneObject::kWireSphere ||
+                              object == render::SceneObject::kOutline || object == render::SceneObject::kDiagonals;
+            list.push_back({render::SceneObjectName(object), thin, thin ? 85.0 : 90.0});
+        }
+        return list;
+    }();
+    return rules;
 }
 
-}  // namespace
+const std::vector<PictureObjectRule>& ModelPictureObjects() {
+    // The model as one solid object: a lost face list leaves its pixels background, a lost or
+    // misplaced part of it leaves a share of them wrong.
+    static const std::vector<PictureObjectRule> rules = {
+        {"background", false, 97.0}, {"axis triad", false, 85.0}, {"model", false, 90.0}};
+    return rules;
+}
+
+std::vector<unsigned char> LabelModelPictureObjects(const std::vector<PicturePart>& parts) {
+    std::vector<unsigned char> labels(parts.size(), 0);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        labels[i] = parts[i] == PicturePart::kTriad ? 1 : parts[i] == PicturePart::kScene ? 2 : 0;
+    }
+    return labels;
+}
 
 std::vector<unsigned char> LabelPictureObjects(const std::vector<PicturePart>& parts, const wxImage& ids) {
     if (!ids.IsOk() || parts.size() != static_cast<std::size_t>(ids.GetWidth()) * static_cast<std::size_t>(ids.GetHeight())) {
@@ -130,7 +135,7 @@ namespace {
 // Whether the tested picture `t` matches the reference `r` at (x, y) by the rule of CompareObjects:
 // its own colour there, or on a thin object or an object's edge, the colour one pixel away.
 bool ObjectPixelMatches(const unsigned char* t, const unsigned char* r, const std::vector<unsigned char>& labels,
-                        int width, int height, int x, int y, int tolerance) {
+                        int width, int height, int x, int y, int tolerance, const std::vector<PictureObjectRule>& rules) {
     const auto at = [&](int px, int py) {
         return static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px);
     };
@@ -139,8 +144,8 @@ bool ObjectPixelMatches(const unsigned char* t, const unsigned char* r, const st
         return true;
     }
     // One pixel away: on thin objects everywhere, on the others at their edges.
-    const int label = labels[i] < kPictureObjectCount ? labels[i] : 0;
-    bool edge = RuleOf(label).thin;
+    const int label = labels[i] < rules.size() ? labels[i] : 0;  // beyond the rules: background
+    bool edge = rules[static_cast<std::size_t>(label)].thin;
     for (int dy = -1; dy <= 1 && !edge; ++dy) {
         for (int dx = -1; dx <= 1 && !edge; ++dx) {
             const int nx = x + dx;
@@ -171,12 +176,13 @@ bool LabelsFit(const wxImage& reference, const std::vector<unsigned char>& label
 }  // namespace
 
 std::vector<ObjectMatch> CompareObjects(const wxImage& tested, const wxImage& reference,
-                                        const std::vector<unsigned char>& labels, int tolerance) {
-    std::vector<ObjectMatch> objects(kPictureObjectCount);
-    for (int label = 0; label < kPictureObjectCount; ++label) {
-        const ObjectRule rule = RuleOf(label);
-        objects[static_cast<std::size_t>(label)].name = rule.name;
-        objects[static_cast<std::size_t>(label)].thresholdPercent = rule.thresholdPercent;
+                                        const std::vector<unsigned char>& labels, int tolerance,
+                                        const std::vector<PictureObjectRule>& rules) {
+    const int count = static_cast<int>(rules.size());
+    std::vector<ObjectMatch> objects(rules.size());
+    for (int label = 0; label < count; ++label) {
+        objects[static_cast<std::size_t>(label)].name = rules[static_cast<std::size_t>(label)].name;
+        objects[static_cast<std::size_t>(label)].thresholdPercent = rules[static_cast<std::size_t>(label)].thresholdPercent;
     }
     if (!LabelsFit(reference, labels)) {
         return objects;
@@ -188,9 +194,10 @@ std::vector<ObjectMatch> CompareObjects(const wxImage& tested, const wxImage& re
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
-            ObjectMatch& object = objects[labels[i] < kPictureObjectCount ? labels[i] : 0u];
+            const int label = labels[i] < count ? labels[i] : 0;
+            ObjectMatch& object = objects[static_cast<std::size_t>(label)];
             ++object.pixels;
-            if (t != nullptr && ObjectPixelMatches(t, r, labels, width, height, x, y, tolerance)) {
+            if (t != nullptr && ObjectPixelMatches(t, r, labels, width, height, x, y, tolerance, rules)) {
                 ++object.matching;
             }
         }
@@ -220,7 +227,7 @@ void DifferenceColour(int label, unsigned char rgb[3]) {
 }
 
 wxImage DifferencePicture(const wxImage& tested, const wxImage& reference, const std::vector<unsigned char>& labels,
-                          int tolerance) {
+                          int tolerance, const std::vector<PictureObjectRule>& rules) {
     if (!SameSize(tested, reference) || !LabelsFit(reference, labels)) {
         return wxImage();
     }
@@ -234,7 +241,7 @@ wxImage DifferencePicture(const wxImage& tested, const wxImage& reference, const
         for (int x = 0; x < width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
             unsigned char* pixel = out + 3 * i;
-            if (!ObjectPixelMatches(t, r, labels, width, height, x, y, tolerance)) {
+            if (!ObjectPixelMatches(t, r, labels, width, height, x, y, tolerance, rules)) {
                 DifferenceColour(labels[i], pixel);
                 continue;
             }

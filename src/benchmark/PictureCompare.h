@@ -55,6 +55,24 @@ inline constexpr long kMinJudgedPixels = 30;
 // drawn in id colours, render::DrawObjectIdFrame), else the background. Empty when the sizes differ.
 std::vector<unsigned char> LabelPictureObjects(const std::vector<PicturePart>& parts, const wxImage& ids);
 
+// What an object must match to pass: measured between llvmpipe and softpipe (see the README),
+// with room for hardware drivers, which place edges and line ends differently again. A thin
+// object (points, lines) is matched one pixel away everywhere, the others at their edges only.
+struct PictureObjectRule {
+    const char* name;
+    bool thin;
+    double thresholdPercent;
+};
+// The objects of the test scene's frames, by label (0 .. kPictureObjectCount - 1).
+const std::vector<PictureObjectRule>& TestScenePictureObjects();
+
+// The objects of a frame of the user's model: 0 the background, 1 the axis triad, 2 the model (its
+// faces with the edges drawn over them, matched one pixel away at the model's outline).
+const std::vector<PictureObjectRule>& ModelPictureObjects();
+// Which of those each pixel of the reference belongs to: the triad where drawing it changed the
+// pixel, the model where drawing the scene did, else the background.
+std::vector<unsigned char> LabelModelPictureObjects(const std::vector<PicturePart>& parts);
+
 struct ObjectMatch {
     const char* name = "";
     long pixels = 0;    // the object's pixels in the reference
@@ -69,9 +87,11 @@ struct ObjectMatch {
 // colour (within `tolerance`); on an object's edge, and everywhere on the thin objects (points,
 // lines, wire sphere), also where the tested picture has it one pixel away: rasterizers may place a
 // line or an edge a pixel apart, but not leave it out.
+// `rules` names the objects the labels stand for (the test scene's unless given).
 std::vector<ObjectMatch> CompareObjects(const wxImage& tested, const wxImage& reference,
                                         const std::vector<unsigned char>& labels,
-                                        int tolerance = kPictureChannelTolerance);
+                                        int tolerance = kPictureChannelTolerance,
+                                        const std::vector<PictureObjectRule>& rules = TestScenePictureObjects());
 
 // The share of all pixels (percent) up to which a part's differing pixels are the noise of two
 // correct rasterizers, by part (background, scene, triad). Measured between llvmpipe and softpipe,
@@ -98,6 +118,7 @@ void DifferenceColour(int label, unsigned char rgb[3]);
 // the colour of the object it belongs to. An invalid image when the tested picture, the reference
 // and the labels are not all of one size: there is no pixel-by-pixel difference to show then.
 wxImage DifferencePicture(const wxImage& tested, const wxImage& reference, const std::vector<unsigned char>& labels,
-                          int tolerance = kPictureChannelTolerance);
+                          int tolerance = kPictureChannelTolerance,
+                          const std::vector<PictureObjectRule>& rules = TestScenePictureObjects());
 
 }  // namespace zentra::benchmark
