@@ -18,7 +18,7 @@ packages=(
   weston xwayland x11-utils
   desktop-file-utils appstream lintian
   clang libclang-rt-14-dev
-  mesa-utils
+  mesa-utils jq
 )
 
 missing=()
