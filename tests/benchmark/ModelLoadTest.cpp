@@ -237,8 +237,9 @@ TEST_F(ModelLoadTest, TheLimitsEndALoaderThatHangsCrashesOrOutgrowsItsMemory) {
     ModelLoadLimits shortTime = DefaultModelLoadLimits();
     shortTime.time = milliseconds(1500);
 #if defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer's allocator ends the process on a failed request instead of answering it.
-    const ModelLoadFailure outOfMemory = ModelLoadFailure::kCrashed;
+    // AddressSanitizer's allocator ends the process (its report, status 1) on a failed request
+    // instead of answering it.
+    const ModelLoadFailure outOfMemory = ModelLoadFailure::kHelperFailed;
 #else
     const ModelLoadFailure outOfMemory = ModelLoadFailure::kOutOfMemory;
 #endif
@@ -251,7 +252,7 @@ TEST_F(ModelLoadTest, TheLimitsEndALoaderThatHangsCrashesOrOutgrowsItsMemory) {
         std::string line;  // the end of the line
     } cases[] = {
         {"memory", ZC_MODELLOAD_HELPER, big, smallMemory, outOfMemory,
-         outOfMemory == ModelLoadFailure::kOutOfMemory ? "too large for the loader's memory limit of 4 MB" : "signal"},
+         outOfMemory == ModelLoadFailure::kOutOfMemory ? "too large for the loader's memory limit of 4 MB" : "status 1"},
         {"no time at all", ZC_MODELLOAD_HELPER, box, noTime, ModelLoadFailure::kTimedOut, "took longer than 0 s"},
         {"hangs", ZC_FAKE_MODEL_HELPER_HANG, box, shortTime, ModelLoadFailure::kTimedOut, "took longer than 1.5 s"},
         // The stand-in crashes only when it may not leave a core file.
