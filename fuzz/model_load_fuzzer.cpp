@@ -59,9 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         close(pipeFds[0]);
         // The library's and the sanitizer's reports of a dying child are not this run's findings.
         std::freopen("/dev/null", "w", stderr);
-        // And one that hangs is ended, as the program's time limit ends the helper.
+        // And one that hangs is ended, as the program's time limit ends the helper (sooner: the
+        // seeds load in a few milliseconds, and a hang costs the whole limit).
         std::signal(SIGALRM, SIG_DFL);  // not the fuzzer's own handler, which the fork handed down
-        alarm(1);
+        ualarm(250000, 0);
         const int status = benchmark::LoadModelToRecords(path, kMaxTriangles, [&](std::string_view bytes) {
             while (!bytes.empty()) {
                 const ssize_t n = write(pipeFds[1], bytes.data(), bytes.size());

@@ -63,14 +63,24 @@ export TMPDIR=$scratch
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# Harnesses whose every input costs a process: the model loader's harness forks a child that runs
+# the loader library on the input (it may crash or hang, as in the program's helper), about ten to
+# a hundred inputs a second instead of thousands. In the fixed-seed form they run this many inputs
+# at most, so that the test command's step stays within minutes; a timed run is not capped.
+declare -A runs_cap=([model_load_fuzzer]=2000)
+
 run_one() {
   local name=$1
   local work=$dir/corpus-work/$name artifacts=$dir/artifacts/$name/
+  local own=("${budget[@]}")
+  if [[ -n "${runs_cap[$name]:-}" && "${own[0]}" == -runs=* && "${own[0]#-runs=}" -gt "${runs_cap[$name]}" ]]; then
+    own[0]=-runs=${runs_cap[$name]}
+  fi
   rm -rf "$work" "$artifacts"
   mkdir -p "$work" "$artifacts"
   cp fuzz/corpus/"$name"/* "$work"/
   local status=0
-  "$dir/fuzz/$name" "${budget[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$dir/fuzz/$name" "${own[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$artifacts" "$work" > "$dir/logs/$name.log" 2>&1 || status=$?
   echo "$status" > "$dir/logs/$name.status"
 }
