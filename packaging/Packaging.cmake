@@ -88,7 +88,7 @@ if(ZC_HOMEPAGE_URL)
 endif()
 # Dependencies: the libraries the programs link are found by dpkg-shlibdeps (with the versions they
 # need): libwxgtk3.2-1, libwxgtk-gl3.2-1, libwxbase3.2-1, libglu1-mesa, libx11-6, libx11-xcb1, libxrandr2,
-# libxcb-glx0, libpci3, GLVND's libglx0 and libopengl0, GTK, the C and C++ run-time. Named here is
+# libxcb-glx0, libpci3, libassimp5 (the model loader helper), GLVND's libglx0 and libopengl0, GTK, the C and C++ run-time. Named here is
 # what they load or read at run time: libgl1 and Mesa's GLX with its software rasterizers (the
 # generic driver of the check and the drawing test), Mesa's EGL (libegl1 loads libegl-mesa0: the report
 # without a display), the PCI id database and the report's font.

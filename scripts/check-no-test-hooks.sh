@@ -17,7 +17,7 @@ if grep -q '^ZC_BUILD_TESTS:BOOL=ON$' "$build/CMakeCache.txt"; then
 fi
 
 programs=("$build/bin/zentra-checker" "$build/libexec/zentra-checker/zentra-checker-gui"
-          "$build/libexec/zentra-checker/zentra-glprobe")
+          "$build/libexec/zentra-checker/zentra-glprobe" "$build/libexec/zentra-checker/zentra-modelload")
 for program in "${programs[@]}"; do
   [[ -x "$program" ]] || { echo "check-no-test-hooks: $program is not built" >&2; exit 1; }
   for hook in "$build/libexec" ZENTRA_CHECKER_TEST_SYSROOT; do

@@ -22,6 +22,7 @@ version=$("$root/usr/bin/zentra-checker" --version)
 echo "$version"
 [[ "$version" =~ ^zentra-checker\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "unexpected --version output" >&2; exit 1; }
 [[ -x "$root/usr/libexec/zentra-checker/zentra-glprobe" ]] || { echo "zentra-glprobe is not installed" >&2; exit 1; }
+[[ -x "$root/usr/libexec/zentra-checker/zentra-modelload" ]] || { echo "zentra-modelload is not installed" >&2; exit 1; }
 [[ -x "$root/usr/libexec/zentra-checker/zentra-checker-gui" ]] || { echo "zentra-checker-gui is not installed" >&2; exit 1; }
 for size in 16x16 32x32 48x48 64x64 128x128 256x256 scalable; do
   ls "$root/usr/share/icons/hicolor/$size/apps/zentra-checker."* > /dev/null
@@ -67,7 +68,7 @@ dpkg-deb --field "$deb" Package Version Depends
 # Every package the tool needs at run time, whether found by dpkg-shlibdeps or named by hand.
 depends=$(dpkg-deb --field "$deb" Depends)
 for p in libwxgtk3.2-1 libwxgtk-gl3.2-1 libgl1 libglx-mesa0 libgl1-mesa-dri libegl1 libegl-mesa0 libglu1-mesa libpci3 pci.ids \
-         fonts-ipafont-gothic libx11-6 libxcb-glx0 libx11-xcb1 libxrandr2; do
+         fonts-ipafont-gothic libx11-6 libxcb-glx0 libx11-xcb1 libxrandr2 libassimp5; do
   [[ ", $depends," =~ [,\|]\ "$p"[\ ,] ]] || { echo "the package does not depend on $p" >&2; exit 1; }
 done
 lintian --fail-on error --tag-display-limit 0 "$deb"

@@ -11,13 +11,14 @@ packages=(
   libxcb-glx0-dev libx11-xcb-dev libxrandr-dev libxfixes-dev
   libpci-dev pci.ids
   nlohmann-json3-dev
+  libassimp-dev assimp-utils
   fonts-ipafont-gothic
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxtst-dev
   weston xwayland x11-utils
   desktop-file-utils appstream lintian
   clang libclang-rt-14-dev
-  mesa-utils
+  mesa-utils jq
 )
 
 missing=()

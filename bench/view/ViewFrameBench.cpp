@@ -5,11 +5,26 @@
 // pictures agree: the plain program must draw the fitted scene, not just the background.
 //
 //   view_bench [benchmark options] [WxH]     (default 800x600, the size of zentra-checker --bench)
+//
+// With --ladder the plain program draws the model ladder instead: every generated step compiled as
+// the ladder compiles it (benchmark/ModelLadder.h: CompileLadderStep), the camera fitted to it,
+// turning for about a second and at least ten frames as the animation turns it, each frame the
+// calls the view's frame makes (the scene lists compiled anew, the frame, the swap, glFinish),
+// stopped by the ladder's own rules; it first shows that it draws the first step as the view does,
+// then prints the rows as the program's `--bench --ladder --json` does. bench/ladder-vs-plain.sh
+// runs both in turn and prints the ratio of their medians per step.
+//
+//   view_bench --ladder [WxH]
 #include "geometry/C3DUtility.h"
 #include "platform/GlxPixelFormats.h"
 #include "view/C3DModelView.h"
 #include "render/CModel.h"
+#include "benchmark/ModelLadder.h"
 #include "benchmark/PictureCompare.h"
+#include "navigation/ViewCamera.h"
+#include "platform/MonotonicClock.h"
+#include "render/MeshScene.h"
+#include "view/DrawingTestRules.h"
 #include "render/FrameDrawing.h"
 #include "render/TestScene.h"
 #include "view/ViewSnapshot.h"
@@ -34,6 +49,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -53,7 +70,8 @@ struct PlainGlx {
     GLXContext context = nullptr;
     GLuint base = 0;
     unsigned angle = 0;
-    const zentra::render::FrameState state = zentra::render::DefaultFrameState();
+    zentra::render::FrameState state = zentra::render::DefaultFrameState();
+    const zentra::render::MeshScene* scene = nullptr;  // drawn in place of the test scene when set
 
     wxImage lastPicture;  // the last frame, read back before its swap when asked for
     bool keepPicture = false;
@@ -112,9 +130,22 @@ struct PlainGlx {
         display = nullptr;
     }
 
+    // The camera fitted to `shown`'s box as the view's FitView fits it (the test scene's camera when
+    // nullptr), with the rotation kept; the next frames draw it.
+    void Show(const zentra::render::MeshScene* shown) {
+        scene = shown;
+        state.camera = zentra::render::DefaultFrameState().camera;
+        if (shown != nullptr) {
+            const zentra::navigation::FitResult fit = zentra::navigation::FitToBox(shown->Minimum(), shown->Maximum());
+            std::copy(std::begin(fit.center), std::end(fit.center), state.camera.center);
+            state.camera.radius = fit.radius;
+        }
+        zentra::render::LoadCamera(state, kWidth, kHeight);
+    }
+
     void Frame() {
         glDrawBuffer(GL_BACK);
-        zentra::render::DrawTestSceneFrame(state, base, angle, [this](zentra::render::FrameStep step) {
+        const std::function<void(zentra::render::FrameStep)> afterStep = [this](zentra::render::FrameStep step) {
             if (keepPicture && step == zentra::render::FrameStep::kTriad) {
                 std::vector<unsigned char> rows(static_cast<std::size_t>(kWidth) * kHeight * 3);
                 glReadBuffer(GL_BACK);
@@ -126,7 +157,14 @@ struct PlainGlx {
                     std::memcpy(lastPicture.GetData() + y * row, rows.data() + (kHeight - 1 - y) * row, row);
                 }
             }
-        });
+        };
+        if (scene != nullptr) {
+            // As the view's frame with a model: the scene lists compiled anew at the angle, drawn.
+            scene->CompileSceneLists(base, angle);
+            zentra::render::DrawFrame(state, base, afterStep);
+        } else {
+            zentra::render::DrawTestSceneFrame(state, base, angle, afterStep);
+        }
         glXSwapBuffers(display, window);
         glFinish();
     }
@@ -202,15 +240,119 @@ public:
     std::map<std::string, double> medians;
 };
 
+// ---- The plain program's model ladder ----------------------------------------------------------
+
+// Runs `work` in the context that is current (the calls the ladder makes through its surface).
+bool Directly(const std::function<void()>& work) {
+    work();
+    return true;
+}
+
+// The first step drawn at the picture check's angle by the view and by the plain program: the
+// share of pixels on which they agree (the plain program must draw what the view draws).
+double FirstStepAgreement() {
+    const zentra::geometry::LadderStep step = zentra::geometry::LadderStepAt(0);
+    std::chrono::steady_clock::duration compiling{};
+    zentra::render::MeshScene viewScene;
+    g_view->MakeCurrent(true);
+    zentra::benchmark::CompileLadderStep(step, Directly, &viewScene, &compiling);
+    g_view->SetMeshScene(&viewScene);
+    g_view->FitView();
+    g_view->SetAngle(40);
+    g_view->SetRebuildLists(1);
+    zentra::view::DrawFrameNow(*g_view);
+    const wxImage viewPicture = zentra::view::ReadWindowPicture(*g_view);
+    g_view->SetMeshScene(nullptr);
+    g_view->MakeCurrent(true);
+    viewScene.DeleteLists();
+
+    glXMakeCurrent(g_plain.display, g_plain.window, g_plain.context);
+    zentra::render::MeshScene plainScene;
+    zentra::benchmark::CompileLadderStep(step, Directly, &plainScene, &compiling);
+    g_plain.Show(&plainScene);
+    g_plain.angle = 40;
+    g_plain.keepPicture = true;
+    g_plain.Frame();
+    g_plain.keepPicture = false;
+    g_plain.Show(nullptr);
+    plainScene.DeleteLists();
+    glXMakeCurrent(g_plain.display, None, nullptr);
+    return zentra::benchmark::ComparePictures(g_plain.lastPicture, viewPicture).MatchPercent();
+}
+
+// The ladder as the program runs it (benchmark/ModelLadder.cpp, RunModelLadder), on the plain
+// window; the memory rule is left out, the ladder's own run says where it stops.
+zentra::benchmark::LadderResult PlainLadder() {
+    namespace b = zentra::benchmark;
+    using Clock = std::chrono::steady_clock;
+    b::LadderResult ladder;
+    glXMakeCurrent(g_plain.display, g_plain.window, g_plain.context);
+    bool firstFrame = true;  // the run's very first frame is not timed, as in the ladder
+    for (int index = 0; index < zentra::geometry::kLadderSteps; ++index) {
+        const zentra::geometry::LadderStep step = zentra::geometry::LadderStepAt(index);
+        ladder.stopTriangles = step.triangles;
+        zentra::render::MeshScene scene;
+        Clock::duration compiling{};
+        if (b::CompileLadderStep(step, Directly, &scene, &compiling) != b::StepCompile::kCompiled) {
+            scene.DeleteLists();
+            ladder.stop = b::LadderStop::kOutOfMemory;
+            break;
+        }
+        g_plain.Show(&scene);
+        std::vector<double> times;
+        const std::uint32_t start = zentra::platform::MonotonicMilliseconds();
+        for (;;) {
+            const std::uint32_t elapsed = zentra::platform::MonotonicMilliseconds() - start;
+            if (elapsed >= b::kLadderStepMs && times.size() >= b::kLadderStepFrames) {
+                break;
+            }
+            g_plain.angle = zentra::view::AnimationAngle(0, elapsed, zentra::view::kDefaultTimerIntervalMs);
+            const Clock::time_point t0 = Clock::now();
+            g_plain.Frame();
+            const Clock::time_point t1 = Clock::now();
+            if (!firstFrame) {
+                times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            }
+            firstFrame = false;
+        }
+        g_plain.Show(nullptr);
+        scene.DeleteLists();
+        const zentra::view::FrameTimeSummary summary = zentra::view::SummarizeFrameTimes(std::move(times));
+        b::LadderRow row;
+        row.triangles = step.triangles;
+        row.lines = step.lines;
+        row.compileMs = std::max(1, static_cast<int>(std::ceil(std::chrono::duration<double, std::milli>(compiling).count())));
+        row.medianMs = summary.medianMs;
+        row.p95Ms = summary.p95Ms;
+        row.fps = summary.medianMs > 0.0 ? 1000.0 / summary.medianMs : 0.0;
+        ladder.rows.push_back(row);
+        if (row.medianMs > b::kLadderStopMedianMs) {
+            ladder.stop = b::LadderStop::kTooSlow;
+            break;
+        }
+    }
+    glXMakeCurrent(g_plain.display, None, nullptr);
+    return ladder;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // llvmpipe rasterises in the drawing thread: on a shared machine its worker threads would make
     // the comparison depend on scheduling rather than on the work each side asks for.
     setenv("LP_NUM_THREADS", "0", 0);
+    bool ladder = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--ladder") == 0) {
+            ladder = true;
+            std::copy(argv + i + 1, argv + argc + 1, argv + i);  // argv[argc] is nullptr
+            --argc;
+            break;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (argc > 1 && std::sscanf(argv[argc - 1], "%dx%d", &kWidth, &kHeight) != 2) {
-        std::fprintf(stderr, "usage: view_bench [benchmark options] [WxH]\n");
+        std::fprintf(stderr, "usage: view_bench [benchmark options] [WxH]  |  view_bench --ladder [WxH]\n");
         return 2;
     }
     int toolkitArgc = 1;
@@ -242,6 +384,19 @@ int main(int argc, char** argv) {
         const zentra::platform::GlxFormat* format = formats ? formats->Format(g_view->PixelFormat()) : nullptr;
         if (!shown || format == nullptr || !g_plain.Open(format->fbconfigId)) {
             std::fprintf(stderr, "view_bench: cannot set up the view and the plain program\n");
+        } else if (ladder) {
+            // The agreement goes to standard error: standard output is the ladder's JSON alone.
+            std::fprintf(stderr, "%dx%d: the plain program's picture of the first ladder step matches the view's on %.1f %% of pixels\n",
+                         kWidth, kHeight, FirstStepAgreement());
+            zentra::benchmark::BenchResult run;
+            run.width = kWidth;
+            run.height = kHeight;
+            glXMakeCurrent(g_plain.display, g_plain.window, g_plain.context);
+            run.renderer = zentra::benchmark::DriverText(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+            glXMakeCurrent(g_plain.display, None, nullptr);
+            const std::string json = zentra::benchmark::FormatLadderJson(run, PlainLadder());
+            std::fwrite(json.data(), 1, json.size(), stdout);
+            status = 0;
         } else {
             // The same frame from both, compared: the plain program draws what the view draws.
             g_view->SetAngle(40);
@@ -257,7 +412,7 @@ int main(int argc, char** argv) {
             const zentra::benchmark::PictureComparison same = zentra::benchmark::ComparePictures(g_plain.lastPicture, viewPicture);
             std::printf("%dx%d: the plain program's picture matches the view's on %.1f %% of pixels%s%s\n", kWidth,
                         kHeight, same.MatchPercent(), same.matching == same.pixels ? "" : "; differing: ",
-                        zentra::benchmark::DescribeDifferences(same).c_str());
+                        zentra::benchmark::DescribeDifferences(same, zentra::benchmark::kNoPictureNoise).c_str());
             g_view->MakeCurrent(true);
             RatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);

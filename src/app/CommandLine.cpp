@@ -82,7 +82,7 @@ const std::string* NamelessLongOption(const std::vector<std::string>& arguments)
         if (a == "--") {
             return nullptr;
         }
-        if (a == "--seconds" || a == "--size" || a == "--save-frames") {
+        if (a == "--seconds" || a == "--size" || a == "--save-frames" || a == "--model") {
             ++i;
             continue;
         }
@@ -140,7 +140,8 @@ void DescribeCommandLine(wxCmdLineParser& parser) {
     parser.AddLongOption("size", "client size of the --bench view, WxH (default 800x600)");
     parser.AddLongSwitch("ladder", "--bench draws generated CAD models of doubling size instead of the test scene");
     parser.AddLongSwitch("json", "--report or --bench prints one JSON object");
-    parser.AddLongOption("save-frames", "--bench writes the picture check's two pictures as PNG files into this folder");
+    parser.AddLongOption("save-frames", "--bench writes the picture check's pictures and where they differ as PNG files into this folder");
+    parser.AddLongOption("model", "--bench reads this model file (STL, OBJ, PLY, glTF, 3MF, OFF, ...) before it draws");
     parser.AddLongSwitch("verbose", "generate verbose log messages");
     parser.AddParam("file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
 }
@@ -204,6 +205,8 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
     const bool hasSize = parser.Found("size", &size);
     wxString saveFrames;
     const bool hasSaveFrames = parser.Found("save-frames", &saveFrames);
+    wxString model;
+    const bool hasModel = parser.Found("model", &model);
     if (parser.Found("report")) {
         if (parser.Found("bench")) {
             return usageError("--report and --bench cannot be combined");
@@ -216,6 +219,9 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
         }
         if (parser.Found("ladder")) {
             return usageError("--ladder goes with --bench, not --report");
+        }
+        if (hasModel) {
+            return usageError("--model goes with --bench, not --report");
         }
         if (parser.GetParamCount() > 0) {
             return usageError("--report takes no file");
@@ -250,6 +256,15 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
             }
             request.bench.saveFramesDir = OriginalBytes(arguments, saveFrames);
         }
+        if (hasModel) {
+            if (request.bench.ladder) {
+                return usageError("--model does not go with --ladder: the ladder draws its own models");
+            }
+            if (model.empty()) {
+                return usageError("--model takes a file");
+            }
+            request.bench.modelFile = OriginalBytes(arguments, model);
+        }
         return request;
     }
     if (hasSaveFrames) {
@@ -257,6 +272,9 @@ CommandLineRequest ParseCommandLine(const std::string& programName,
     }
     if (parser.Found("ladder")) {
         return usageError("--ladder goes with --bench");
+    }
+    if (hasModel) {
+        return usageError("--model goes with --bench");
     }
     if (hasSeconds || hasSize || parser.Found("json")) {
         return usageError(parser.Found("json") && !hasSeconds && !hasSize ? "--json goes with --report or --bench"

@@ -10,13 +10,13 @@ class wxString;
 
 // The program's command line: the framework's standard options (--help, --verbose, one optional
 // document file) plus --version, --report [--json] and --bench [--seconds N] [--size WxH] [--json]
-// [--save-frames DIR].
+// [--save-frames DIR] [--model FILE].
 namespace zentra::app {
 
 struct CommandLineRequest {
     enum class Action { Run, Help, Version, Report, Bench, Error };
     Action action = Action::Run;
-    zentra::benchmark::BenchOptions bench;  // Bench: --seconds, --size, --json, --save-frames, --ladder
+    zentra::benchmark::BenchOptions bench;  // Bench: --seconds, --size, --json, --save-frames, --ladder, --model
     bool reportJson = false;           // Report: --json
     std::string file;  // document named on the command line, if any
     bool verbose = false;

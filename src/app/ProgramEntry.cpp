@@ -11,6 +11,7 @@
 #include "benchmark/BenchReport.h"
 #include "benchmark/GlxPbufferSurface.h"
 #include "benchmark/HeadlessBenchmark.h"
+#include "benchmark/ModelLoad.h"
 #include "benchmark/ViewBenchmark.h"
 
 #include <wx/init.h>
@@ -35,6 +36,17 @@ int RunZentraChecker(int argc, char** argv) {
         !zentra::benchmark::PrepareSaveFolder(request.bench.saveFramesDir)) {
         return 2;
     }
+    // The user's model is read before anything opens: a file that cannot be used ends the run
+    // with its one line, before a window or a context exists.
+    zentra::benchmark::BenchOptions bench = request.bench;
+    if (request.action == CommandLineRequest::Action::Bench && !bench.modelFile.empty()) {
+        const zentra::benchmark::ModelLoadResult loaded = zentra::benchmark::LoadModelFile(bench.modelFile);
+        if (!loaded.model) {
+            std::fprintf(stderr, "%s\n", zentra::benchmark::ModelLoadErrorLine(bench.modelFile, loaded).c_str());
+            return 1;
+        }
+        bench.model = loaded.model;
+    }
 
     // The OpenGL view needs GLX: GTK is to use its X11 backend (XWayland in a Wayland session)
     // whatever the session prefers. Set before the toolkit starts.
@@ -45,7 +57,7 @@ int RunZentraChecker(int argc, char** argv) {
     if (!display.IsOpen() && request.action == CommandLineRequest::Action::Bench) {
         // No display: the benchmark draws off screen through EGL, without starting the toolkit
         // (whose GUI needs a display; its images and strings do not).
-        return zentra::benchmark::RunHeadlessBenchmark(request.bench);
+        return zentra::benchmark::RunHeadlessBenchmark(bench);
     }
     if (!display.IsOpen()) {
         std::fprintf(stderr, "%s: no X display available (DISPLAY is not set or cannot be opened)\n",
@@ -92,7 +104,7 @@ int RunZentraChecker(int argc, char** argv) {
     if (request.action == CommandLineRequest::Action::Bench) {
         // The drawing test's view alone: no greeting, no dialogs; the stored settings apply.
         CZentraChekerUtility::SetDebugMode(CZentraChekerUtility::ReadDebugModeSetting());
-        status = zentra::benchmark::RunViewBenchmark(request.bench);
+        status = zentra::benchmark::RunViewBenchmark(bench);
         wxEntryCleanup();
         return status;
     }

@@ -2,6 +2,8 @@
 
 #include "benchmark/BenchReport.h"
 #include "benchmark/ModelLadder.h"
+#include "benchmark/PictureCompare.h"
+#include "benchmark/ModelScene.h"
 #include "platform/DriverCallGuard.h"
 #include "platform/MonotonicClock.h"
 #include "view/ViewRules.h"
@@ -49,7 +51,7 @@ bool TimeFrames(BenchSurface& surface, std::uint32_t lengthMs, std::size_t minFr
     return !platform::DriverFaulted();
 }
 
-int RunBenchmark(BenchSurface& surface, const BenchOptions& options) {
+int RunBenchmark(BenchSurface& surface, const BenchOptions& options, ShownModel* model) {
     BenchResult result;
     result.seconds = options.seconds;
     result.width = options.width;
@@ -61,6 +63,11 @@ int RunBenchmark(BenchSurface& surface, const BenchOptions& options) {
     TakePciDisplayDevices(&result);
     if (options.ladder) {
         return RunModelLadder(surface, options, result);
+    }
+
+    if (model != nullptr) {
+        result.model = BenchResult::Model{model->geometry.model->file, model->geometry.Triangles(),
+                                          model->geometry.Lines(), model->compileMs};
     }
 
     std::vector<double> times;
@@ -77,6 +84,13 @@ int RunBenchmark(BenchSurface& surface, const BenchOptions& options) {
     if (platform::DriverFaulted()) {
         return NoFigures("during the run");
     }
+    if (model != nullptr) {
+        // The reference draws the same model; its lists leave the frames' context with the frames.
+        timed.model = &model->geometry;
+        if (!surface.ShowScene(nullptr) || !surface.RunInContext([&] { model->scene.DeleteLists(); })) {
+            return NoFigures("during the run");
+        }
+    }
     wxImage lastFrame;
     if (!surface.FinishFrames(options.saveFramesDir.empty() ? nullptr : &lastFrame)) {
         return NoFigures("during the run");
@@ -88,21 +102,39 @@ int RunBenchmark(BenchSurface& surface, const BenchOptions& options) {
         return NoFigures("during the picture check");
     }
     TakePictureCheck(check, &result);
-    // The frame the report speaks of, each checked frame, and the run's last frame.
+    // The frame the report speaks of, with where its pictures differ (coloured by object over the
+    // faded reference), each checked frame's pair and difference, and the run's last frame.
+    const auto difference = [&](const wxImage& tested, const wxImage& reference,
+                                const std::vector<unsigned char>& labels, bool model) {
+        return options.saveFramesDir.empty()
+                   ? wxImage()
+                   : DifferencePicture(tested, reference, labels, kPictureChannelTolerance,
+                                       model ? ModelPictureObjects() : TestScenePictureObjects());
+    };
+    const bool reportedIsModel = std::any_of(check.frames.begin(), check.frames.end(), [&](const FrameCheck& frame) {
+        return frame.model && frame.name == check.frameName;
+    });
+    std::vector<wxImage> differences;
+    differences.reserve(check.frames.size() + 1);
+    differences.push_back(difference(check.tested, check.reference, check.labels, reportedIsModel));
     std::vector<NamedPicture> pictures = {{&check.tested, "picture-tested.png"},
                                           {&check.reference, "picture-reference.png"},
+                                          {&differences.back(), "picture-difference.png"},
                                           {&lastFrame, "last-frame.png"}};
     std::vector<std::string> names;
-    names.reserve(check.frames.size() * 2);
+    names.reserve(check.frames.size() * 3);
     for (const FrameCheck& frame : check.frames) {
         std::string stem = frame.name;
         std::replace(stem.begin(), stem.end(), ' ', '-');
         names.push_back(stem + "-tested.png");
         names.push_back(stem + "-reference.png");
+        names.push_back(stem + "-difference.png");
+        differences.push_back(difference(frame.tested, frame.reference, frame.labels, frame.model));
     }
     for (std::size_t i = 0; i < check.frames.size(); ++i) {
-        pictures.push_back({&check.frames[i].tested, names[2 * i].c_str()});
-        pictures.push_back({&check.frames[i].reference, names[2 * i + 1].c_str()});
+        pictures.push_back({&check.frames[i].tested, names[3 * i].c_str()});
+        pictures.push_back({&check.frames[i].reference, names[3 * i + 1].c_str()});
+        pictures.push_back({&differences[i + 1], names[3 * i + 2].c_str()});
     }
     const bool saved = options.saveFramesDir.empty() || SavePictures(options.saveFramesDir, pictures);
 

@@ -13,9 +13,13 @@
 // no figures.
 namespace zentra::benchmark {
 
+struct ShownModel;  // ModelScene.h
+
 // 0 on success; 1 when the driver faulted, or the report or a picture could not be written.
-// With options.ladder the model ladder runs instead (ModelLadder.h).
-int RunBenchmark(BenchSurface& surface, const BenchOptions& options);
+// With options.ladder the model ladder runs instead (ModelLadder.h). `model`, when given, is the
+// user's model, shown on the surface before its first frame (ShowModel): the frames, the first
+// one's figure and the picture check are then the model's, and the report names it.
+int RunBenchmark(BenchSurface& surface, const BenchOptions& options, ShownModel* model = nullptr);
 
 // The frames of a run: drawn back to back, each the animation's frame for the time since the
 // first began, until `lengthMs` have passed and at least `minFrames` were timed. Every frame is

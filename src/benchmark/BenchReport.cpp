@@ -116,6 +116,11 @@ std::string BenchWarning(const BenchResult& result) {
 
 std::string FormatBenchText(const BenchResult& r) {
     std::string text;
+    if (r.model) {
+        text += "model: " + platform::ToDisplayText(r.model->file) + ", " + std::to_string(r.model->triangles) +
+                " triangles, " + std::to_string(r.model->lines) + " edge lines, lists compiled in " +
+                std::to_string(r.model->compileMs) + " ms\n";
+    }
     if (r.firstFrameMs > 0) {
         text += "first frame: " + std::to_string(r.firstFrameMs) + " ms\n";
         text += "drawing test result: " + Fixed(view::ResultSecondsPerFrame(r.firstFrameMs), 3) + " spf, " +
@@ -198,6 +203,11 @@ std::string FormatBenchJson(const BenchResult& r) {
     json += ",\"picture_check_ms\":" + (r.picture == BenchResult::Picture::kNotRun ? std::string("null") : std::to_string(r.pictureMs));
     json += std::string(",\"presented\":") + (r.Presented() ? "true" : "false");
     json += ",\"egl_device\":" + (r.Presented() ? std::string("null") : JsonString(r.eglDevice));
+    json += ",\"model\":" + (r.model ? "{\"file\":" + JsonString(platform::ToValidUtf8(r.model->file)) +
+                                          ",\"triangles\":" + std::to_string(r.model->triangles) +
+                                          ",\"lines\":" + std::to_string(r.model->lines) +
+                                          ",\"compile_ms\":" + std::to_string(r.model->compileMs) + "}"
+                                    : std::string("null"));
     return json + "}\n";
 }
 

@@ -2,6 +2,8 @@
 
 #include "view/DrawingTestRules.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,14 @@ using view::FrameTimeSummary;
 // What a run measured.
 struct BenchResult {
     int seconds = 0;
+    // The user's model drawn in place of the test scene (--model); none: the test scene.
+    struct Model {
+        std::string file;  // as given on the command line
+        std::uint64_t triangles = 0;
+        std::uint64_t lines = 0;  // its feature edges drawn over the faces
+        int compileMs = 0;        // compiling its display lists
+    };
+    std::optional<Model> model;
     int width = 0;
     int height = 0;
     int firstFrameMs = -1;       // the view's first frame as the drawing test measures it; -1: none
@@ -29,7 +39,7 @@ struct BenchResult {
     Picture picture = Picture::kNotRun;
     double pictureMatchPercent = 0.0;
     bool pictureOk = false;
-    std::string pictureDifferences;  // where the pictures differ ("scene 4.1 %"), empty when nowhere
+    std::string pictureDifferences;  // the parts that differ beyond the noise ("scene 4.1 %"), or empty
     // kCompared: every object of the frame on its own pixels, in a fixed order.
     struct PictureObject {
         std::string name;

@@ -52,14 +52,19 @@ bool OffscreenFrames::DrawFrameAt(std::uint32_t elapsedMs) {
 }
 
 bool OffscreenFrames::DrawCheckedFrame(unsigned angle, CheckedFrame* frame) {
-    if (platform::DriverFaulted() || m_scene != nullptr) {
-        return false;  // the picture check knows the test scene only
+    if (platform::DriverFaulted()) {
+        return false;
     }
     const int width = m_surface->Width();
     const int height = m_surface->Height();
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     const bool drawn = platform::GuardDriverCall([&] {
-                           render::DrawTestSceneFrame(m_state, m_base, angle);
+                           if (m_scene != nullptr) {
+                               m_scene->CompileSceneLists(m_base, angle);
+                               render::DrawFrame(m_state, m_base);
+                           } else {
+                               render::DrawTestSceneFrame(m_state, m_base, angle);
+                           }
                            glFinish();
                            m_surface->ReadPixels(pixels.data());
                        }) == platform::DriverCall::kCompleted &&

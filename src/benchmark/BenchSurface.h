@@ -36,7 +36,7 @@ public:
     // first frame until it was complete, in milliseconds; a measured 0 counts as 1); -1 while no
     // frame was drawn.
     virtual int FirstFrameMs() const = 0;
-    // Draws one more frame of the run with the cubes at `angle`, as DrawFrameAt draws them, and
+    // Draws one more frame of the run with the cubes (or the scene shown) at `angle`, as DrawFrameAt draws them, and
     // reads it back before it is presented (top row first), with the state it was drawn in: the
     // picture check compares it with the reference. False when it could not be read (the picture
     // then stays invalid) or the driver faulted.

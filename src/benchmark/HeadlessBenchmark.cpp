@@ -2,6 +2,7 @@
 
 #include "benchmark/BenchLoop.h"
 #include "benchmark/EglFramebufferSurface.h"
+#include "benchmark/ModelScene.h"
 #include "check/EglDeviceChoice.h"
 #include "platform/DriverCallGuard.h"
 #include "platform/EglOffscreenContext.h"
@@ -171,7 +172,14 @@ int RunHeadlessBenchmark(const BenchOptions& options) {
                      platform::DriverFaultDescription());
         return 1;
     }
-    return RunBenchmark(frames, options);
+    std::unique_ptr<ShownModel> model;
+    if (options.model) {
+        model = ShowModel(frames, options.model);
+        if (!model) {
+            return 1;
+        }
+    }
+    return RunBenchmark(frames, options, model.get());
 }
 
 }  // namespace zentra::benchmark

@@ -291,6 +291,32 @@ std::string LadderSvg(const BenchResult& run, const LadderResult& ladder) {
     return svg + "</svg>\n";
 }
 
+StepCompile CompileLadderStep(const geometry::LadderStep& step, const InContext& inContext, render::MeshScene* scene,
+                              std::chrono::steady_clock::duration* compiling) {
+    using Clock = std::chrono::steady_clock;
+    scene->SetBox(step.minimum, step.maximum);
+    const int perChunk =
+        static_cast<int>(std::max<std::uint64_t>(1, kChunkTriangles / geometry::PartTriangles(step.segments)));
+    geometry::TriangleMesh mesh;
+    bool compiled = true;
+    for (int first = 0; first < step.parts && compiled; first += perChunk) {
+        mesh.Clear();
+        geometry::AppendLadderParts(step, first, perChunk, &mesh);
+        const Clock::time_point t0 = Clock::now();
+        if (!inContext([&] { compiled = scene->AddChunk(mesh); })) {
+            return StepCompile::kDriverFault;
+        }
+        *compiling += Clock::now() - t0;
+    }
+    mesh = geometry::TriangleMesh();
+    const Clock::time_point t0 = Clock::now();
+    if (!inContext([] { glFinish(); })) {
+        return StepCompile::kDriverFault;
+    }
+    *compiling += Clock::now() - t0;
+    return compiled ? StepCompile::kCompiled : StepCompile::kOutOfMemory;
+}
+
 int RunModelLadder(BenchSurface& surface, const BenchOptions& options, BenchResult run) {
     using Clock = std::chrono::steady_clock;
     LadderResult ladder;
@@ -308,29 +334,14 @@ int RunModelLadder(BenchSurface& surface, const BenchOptions& options, BenchResu
             break;
         }
 
-        // The lists, chunk by chunk; only the compilation is timed, not the generator.
         render::MeshScene scene;
-        scene.SetBox(step.minimum, step.maximum);
-        const int perChunk = static_cast<int>(std::max<std::uint64_t>(1, kChunkTriangles / geometry::PartTriangles(step.segments)));
-        geometry::TriangleMesh mesh;
         Clock::duration compiling{};
-        bool compiled = true;
-        for (int first = 0; first < step.parts && compiled; first += perChunk) {
-            mesh.Clear();
-            geometry::AppendLadderParts(step, first, perChunk, &mesh);
-            const Clock::time_point t0 = Clock::now();
-            if (!surface.RunInContext([&] { compiled = scene.AddChunk(mesh); })) {
-                return NoFigures();
-            }
-            compiling += Clock::now() - t0;
-        }
-        mesh = geometry::TriangleMesh();
-        const Clock::time_point t0 = Clock::now();
-        if (!surface.RunInContext([] { glFinish(); })) {
+        const StepCompile compiled = CompileLadderStep(
+            step, [&](const std::function<void()>& work) { return surface.RunInContext(work); }, &scene, &compiling);
+        if (compiled == StepCompile::kDriverFault) {
             return NoFigures();
         }
-        compiling += Clock::now() - t0;
-        if (!compiled) {
+        if (compiled == StepCompile::kOutOfMemory) {
             surface.RunInContext([&] { scene.DeleteLists(); });
             ladder.stop = LadderStop::kOutOfMemory;
             break;

@@ -3,8 +3,12 @@
 #include "benchmark/BenchOptions.h"
 #include "benchmark/BenchReport.h"
 #include "benchmark/BenchSurface.h"
+#include "geometry/MachinedParts.h"
+#include "render/MeshScene.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +80,20 @@ std::string FormatLadderJson(const BenchResult& run, const LadderResult& ladder)
 // The ladder as a picture: frame time against triangles on logarithmic axes, with the 30 and 10
 // fps lines marked (an SVG document).
 std::string LadderSvg(const BenchResult& run, const LadderResult& ladder);
+
+// Runs `work` with the context that draws the frames current; false when the driver faulted.
+using InContext = std::function<bool(const std::function<void()>& work)>;
+
+enum class StepCompile { kCompiled, kOutOfMemory, kDriverFault };
+
+// Compiles the step's assembly into `scene` (its box set, its lists added), chunk by chunk: each
+// chunk of at most about a quarter million triangles is generated, then compiled through
+// `inContext`, so that the generator's memory stays small and each compilation is a short driver
+// call; a glFinish ends the compilation. Only the calls into the context are timed, into
+// `compiling`. kOutOfMemory: the driver reported GL_OUT_OF_MEMORY (the lists compiled so far stay
+// in `scene`, for the caller to delete).
+StepCompile CompileLadderStep(const geometry::LadderStep& step, const InContext& inContext, render::MeshScene* scene,
+                              std::chrono::steady_clock::duration* compiling);
 
 // Runs the ladder on the surface and prints its report; `run` holds the common facts already
 // taken. 0 on success, 1 when the driver faulted or the report or the picture could not be written.

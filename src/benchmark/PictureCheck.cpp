@@ -3,6 +3,9 @@
 #include "benchmark/PictureDrawing.h"
 #include "platform/DriverCallGuard.h"
 
+#include <GL/gl.h>
+
+#include <algorithm>
 #include <vector>
 
 namespace zentra::benchmark {
@@ -42,16 +45,45 @@ render::FrameState OverlapViewState() {
 
 namespace {
 
+// The lower-left `width` x `height` of a larger surface: a frame drawn on it has that viewport and is
+// read from there, so that frames of several sizes share one surface and one context (a context
+// costs more than a frame).
+class SurfacePart : public OffscreenSurface {
+public:
+    SurfacePart(OffscreenSurface& whole, int width, int height) : m_whole(whole), m_width(width), m_height(height) {}
+    bool MakeCurrent() override { return m_whole.MakeCurrent(); }
+    void ReleaseCurrent() override { m_whole.ReleaseCurrent(); }
+    void ReadPixels(unsigned char* bottomUp) const override {
+        glFinish();  // softpipe does not finish pending drawing into a pbuffer before a read
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, m_width, m_height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp);
+    }
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
+    std::string Renderer() const override { return m_whole.Renderer(); }
+
+private:
+    OffscreenSurface& m_whole;
+    int m_width;
+    int m_height;
+};
+
 // What the reference drew for one checked frame, compared with the tested picture.
-FrameCheck CompareFrame(const char* name, const wxImage& tested, const DrawnFrame& drawn) {
+FrameCheck CompareFrame(const char* name, const wxImage& tested, const DrawnFrame& drawn, bool model) {
     FrameCheck check;
     check.name = name;
+    check.model = model;
     check.tested = tested;
     check.reference = drawn.frame;
     const std::vector<PicturePart> parts = LabelPictureParts(drawn.background, drawn.scene, drawn.frame);
     check.comparison = ComparePictures(tested, drawn.frame, parts);
-    check.labels = LabelPictureObjects(parts, drawn.objects);
-    check.objects = CompareObjects(tested, drawn.frame, check.labels);
+    if (model) {
+        check.labels = LabelModelPictureObjects(parts);
+        check.objects = CompareObjects(tested, drawn.frame, check.labels, kPictureChannelTolerance, ModelPictureObjects());
+    } else {
+        check.labels = LabelPictureObjects(parts, drawn.objects);
+        check.objects = CompareObjects(tested, drawn.frame, check.labels);
+    }
     return check;
 }
 
@@ -90,13 +122,14 @@ PictureCheckResult RunPictureCheck(const PictureSurfaces& surfaces, const Checke
         wxImage tested;
         render::FrameState state;
         unsigned angle;
+        const ModelGeometry* model;
     };
     std::vector<Pending> pending;
     if (timed.picture.IsOk()) {
-        pending.push_back({"timed frame", timed.picture, timed.state, timed.angle});
+        pending.push_back({"timed frame", timed.picture, timed.state, timed.angle, timed.model});
     }
     std::string offscreenReason;
-    {
+    if (timed.model == nullptr) {
         const std::unique_ptr<OffscreenSurface> tested = surfaces.tested(&offscreenReason);
         if (tested != nullptr) {
             if (result.testedRenderer.empty()) {
@@ -105,7 +138,7 @@ PictureCheckResult RunPictureCheck(const PictureSurfaces& surfaces, const Checke
             const render::FrameState state = OverlapViewState();
             DrawnFrame drawn;
             if (DrawPictureFrame(*tested, kPictureCheckAngle, false, &drawn, state)) {
-                pending.push_back({"overlap view", drawn.frame, state, kPictureCheckAngle});
+                pending.push_back({"overlap view", drawn.frame, state, kPictureCheckAngle, nullptr});
             } else {
                 offscreenReason = "the driver under test did not draw the off-screen picture";
             }
@@ -128,25 +161,30 @@ PictureCheckResult RunPictureCheck(const PictureSurfaces& surfaces, const Checke
                         ReferenceRasterizerName(surfaces.referenceRasterizer) + ") " + result.referenceFault;
         return finish();
     };
+    // One reference surface as large as the largest frame; each frame is drawn in a part of it.
+    int width = 0;
+    int height = 0;
     for (const Pending& frame : pending) {
-        const std::unique_ptr<OffscreenSurface> reference =
-            surfaces.reference(frame.tested.GetWidth(), frame.tested.GetHeight(), &result.reason);
-        if (platform::DriverFaulted()) {
-            return referenceFault();
-        }
-        if (reference == nullptr) {
-            result.frames.clear();
-            return finish();
-        }
-        result.referenceRenderer = reference->Renderer();
-        if (SameRasterizer(result.referenceRenderer, result.testedRenderer)) {
-            result.frames.clear();
-            result.outcome = PictureCheckResult::Outcome::kSameRasterizer;
-            return finish();
-        }
+        width = std::max(width, frame.tested.GetWidth());
+        height = std::max(height, frame.tested.GetHeight());
+    }
+    const std::unique_ptr<OffscreenSurface> reference = surfaces.reference(width, height, &result.reason);
+    if (platform::DriverFaulted()) {
+        return referenceFault();
+    }
+    if (reference == nullptr) {
+        return finish();
+    }
+    result.referenceRenderer = reference->Renderer();
+    if (SameRasterizer(result.referenceRenderer, result.testedRenderer)) {
+        result.outcome = PictureCheckResult::Outcome::kSameRasterizer;
+        return finish();
+    }
+    for (const Pending& frame : pending) {
+        SurfacePart part(*reference, frame.tested.GetWidth(), frame.tested.GetHeight());
         DrawnFrame drawn;
         // The software rasterizer is the yardstick; if even it faults, the check says so.
-        if (!DrawPictureFrame(*reference, frame.angle, true, &drawn, frame.state)) {
+        if (!DrawPictureFrame(part, frame.angle, true, &drawn, frame.state, frame.model)) {
             if (platform::DriverFaulted()) {
                 return referenceFault();
             }
@@ -154,7 +192,7 @@ PictureCheckResult RunPictureCheck(const PictureSurfaces& surfaces, const Checke
             result.reason = "Mesa's software rasterizer did not draw the picture";
             return finish();
         }
-        result.frames.push_back(CompareFrame(frame.name, frame.tested, drawn));
+        result.frames.push_back(CompareFrame(frame.name, frame.tested, drawn, frame.model != nullptr));
     }
     result.reason.clear();
     const FrameCheck& reported = FrameToReport(result.frames);

@@ -14,13 +14,17 @@
 
 // The picture check of the benchmark: frames of the test scene at a fixed animation angle, drawn on
 // the driver under test and on one of Mesa's software rasterizers, compared object by object. The
-// automated form of the drawing test's "the picture looks like the sample". Two frames are checked:
+// automated form of the drawing test's "the picture looks like the sample". Two frames are checked
+// (with --model only the timed frame, of the model: the overlap view is a look along the test
+// scene's rows, which a model does not have):
 // - the timed frame: one more frame of the run itself, on the surface the run drew on (the view's
 //   window, read from its back buffer before the swap, or the framebuffer object without a
 //   display), in the run's camera and size;
 // - the overlap view: an off-screen frame (320x240) from a camera that looks along the rows the
 //   objects stand in, so that they cover each other: depth, blending and highlights in view.
 namespace zentra::benchmark {
+
+struct ModelGeometry;  // ModelScene.h
 
 // The cubes' angle of the compared frame (degrees): turned, so that their faces are lit at angles
 // the first frame does not show.
@@ -45,6 +49,9 @@ struct CheckedFrame {
     wxImage picture;  // top row first; invalid when the surface could not give it
     render::FrameState state;
     unsigned angle = kPictureCheckAngle;
+    // The user's model the frame shows in place of the test scene (the reference compiles it into
+    // its own context); null: the test scene.
+    const ModelGeometry* model = nullptr;
 };
 
 // Which of Mesa's software rasterizers the driver under test is compared with: softpipe (a simple
@@ -67,6 +74,7 @@ struct FrameCheck {
     wxImage tested;
     wxImage reference;
     std::vector<unsigned char> labels;  // the object of each reference pixel (LabelPictureObjects)
+    bool model = false;                 // a frame of the user's model (its objects: ModelPictureObjects)
 
     // The whole frame and every object large enough to judge match well enough.
     bool Ok() const {
@@ -136,7 +144,7 @@ struct PictureSurfaces {
 // on the reference rasterizer, in steps and in id colours, and compares them object by object:
 // `timed` (a frame of the run, skipped when its picture is invalid) and the overlap view (skipped
 // when the driver under test gives no off-screen surface: a driver without pbuffers is still
-// checked on its timed frame). `testedRenderer` is the run's GL_RENDERER. Nothing is compared
+// checked on its timed frame; and for a frame of the user's model, which is checked on its own). `testedRenderer` is the run's GL_RENDERER. Nothing is compared
 // when the reference would be the rasterizer under test. Every driver call runs guarded: a driver
 // that faults or hangs leaves kNotDrawn and platform::DriverFaulted() true, with referenceFault set
 // when it was the reference's.

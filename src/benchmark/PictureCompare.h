@@ -55,6 +55,24 @@ inline constexpr long kMinJudgedPixels = 30;
 // drawn in id colours, render::DrawObjectIdFrame), else the background. Empty when the sizes differ.
 std::vector<unsigned char> LabelPictureObjects(const std::vector<PicturePart>& parts, const wxImage& ids);
 
+// What an object must match to pass: measured between llvmpipe and softpipe (see the README),
+// with room for hardware drivers, which place edges and line ends differently again. A thin
+// object (points, lines) is matched one pixel away everywhere, the others at their edges only.
+struct PictureObjectRule {
+    const char* name;
+    bool thin;
+    double thresholdPercent;
+};
+// The objects of the test scene's frames, by label (0 .. kPictureObjectCount - 1).
+const std::vector<PictureObjectRule>& TestScenePictureObjects();
+
+// The objects of a frame of the user's model: 0 the background, 1 the axis triad, 2 the model (its
+// faces with the edges drawn over them, matched one pixel away at the model's outline).
+const std::vector<PictureObjectRule>& ModelPictureObjects();
+// Which of those each pixel of the reference belongs to: the triad where drawing it changed the
+// pixel, the model where drawing the scene did, else the background.
+std::vector<unsigned char> LabelModelPictureObjects(const std::vector<PicturePart>& parts);
+
 struct ObjectMatch {
     const char* name = "";
     long pixels = 0;    // the object's pixels in the reference
@@ -69,11 +87,38 @@ struct ObjectMatch {
 // colour (within `tolerance`); on an object's edge, and everywhere on the thin objects (points,
 // lines, wire sphere), also where the tested picture has it one pixel away: rasterizers may place a
 // line or an edge a pixel apart, but not leave it out.
+// `rules` names the objects the labels stand for (the test scene's unless given).
 std::vector<ObjectMatch> CompareObjects(const wxImage& tested, const wxImage& reference,
                                         const std::vector<unsigned char>& labels,
-                                        int tolerance = kPictureChannelTolerance);
-// The parts that hold differing pixels, most first, with their share of all pixels:
-// "scene 4.1 %, triad 0.2 %"; empty when nothing differs.
-std::string DescribeDifferences(const PictureComparison& comparison);
+                                        int tolerance = kPictureChannelTolerance,
+                                        const std::vector<PictureObjectRule>& rules = TestScenePictureObjects());
+
+// The share of all pixels (percent) up to which a part's differing pixels are the noise of two
+// correct rasterizers, by part (background, scene, triad). Measured between llvmpipe and softpipe,
+// each as the driver under test, on a display and without one: at most 0.27 % background, 0.28 %
+// scene, 0.003 % triad (see the README). Background and scene allow about twice that; the triad is
+// 0.47 % of the frame, so it gets a floor of its own, a tenth of its pixels: a lost triad would
+// otherwise hide under the others' noise.
+inline constexpr double kPictureNoisePercent[kPicturePartCount] = {0.5, 0.5, 0.05};
+// No noise at all: for two pictures of one rasterizer, where every differing pixel counts.
+inline constexpr double kNoPictureNoise[kPicturePartCount] = {0.0, 0.0, 0.0};
+
+// The parts whose differing pixels are more than their noise, most first, with their share of all
+// pixels: "scene 4.1 %, triad 0.2 %"; empty when none is.
+std::string DescribeDifferences(const PictureComparison& comparison,
+                                const double (&noisePercent)[kPicturePartCount] = kPictureNoisePercent);
+
+// The colour of a differing pixel of object `label` (as LabelPictureObjects numbers them) in the
+// difference picture: one fixed, saturated colour per object, never grey (labels beyond the list
+// are background).
+void DifferenceColour(int label, unsigned char rgb[3]);
+
+// The difference picture: the reference faded to a light grey, with every pixel the tested picture
+// does not match (by the rule of CompareObjects, so a line drawn a pixel aside is not marked) in
+// the colour of the object it belongs to. An invalid image when the tested picture, the reference
+// and the labels are not all of one size: there is no pixel-by-pixel difference to show then.
+wxImage DifferencePicture(const wxImage& tested, const wxImage& reference, const std::vector<unsigned char>& labels,
+                          int tolerance = kPictureChannelTolerance,
+                          const std::vector<PictureObjectRule>& rules = TestScenePictureObjects());
 
 }  // namespace zentra::benchmark

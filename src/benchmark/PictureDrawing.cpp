@@ -1,7 +1,9 @@
 #include "benchmark/PictureDrawing.h"
 
+#include "benchmark/ModelScene.h"
 #include "platform/DriverCallGuard.h"
 #include "render/FrameDrawing.h"
+#include "render/MeshScene.h"
 
 #include <GL/gl.h>
 
@@ -21,9 +23,10 @@ wxImage ImageFromBottomUp(const std::vector<unsigned char>& bottomUp, int width,
 }
 
 bool DrawPictureFrame(OffscreenSurface& surface, unsigned angle, bool steps, DrawnFrame* out,
-                      const render::FrameState& frameState) {
+                      const render::FrameState& frameState, const ModelGeometry* model) {
     const std::size_t size = static_cast<std::size_t>(surface.Width()) * static_cast<std::size_t>(surface.Height()) * 3;
-    std::vector<unsigned char> background(size), scene(size), frame(size), objects(steps ? size : 0);
+    const bool ids = steps && model == nullptr;
+    std::vector<unsigned char> background(size), scene(size), frame(size), objects(ids ? size : 0);
     const std::function<void(render::FrameStep)> read = [&](render::FrameStep step) {
         if (!steps && step != render::FrameStep::kTriad) {
             return;
@@ -37,6 +40,7 @@ bool DrawPictureFrame(OffscreenSurface& surface, unsigned angle, bool steps, Dra
     render::FrameState state = frameState;
     state.drawBuffer = 0;
     bool current = false;
+    bool compiled = true;
     const auto draw = [&] {
         current = surface.MakeCurrent();
         if (!current) {
@@ -45,9 +49,23 @@ bool DrawPictureFrame(OffscreenSurface& surface, unsigned angle, bool steps, Dra
         const GLuint base = glGenLists(4);
         render::SetUpContext(state, surface.Width(), surface.Height());
         render::LoadCamera(state, surface.Width(), surface.Height());
-        render::DrawTestSceneFrame(state, base, angle, read);
-        glFinish();
-        if (steps) {
+        if (model != nullptr) {
+            // The model's lists in this context, as the frames' context has them.
+            render::MeshScene mesh;
+            for (std::size_t chunk = 0; chunk < ModelChunks(*model) && compiled; ++chunk) {
+                compiled = AddModelChunk(*model, chunk, &mesh);
+            }
+            if (compiled) {
+                mesh.CompileSceneLists(base, angle);
+                render::DrawFrame(state, base, read);
+                glFinish();
+            }
+            mesh.DeleteLists();
+        } else {
+            render::DrawTestSceneFrame(state, base, angle, read);
+            glFinish();
+        }
+        if (ids) {
             render::DrawObjectIdFrame(state, base, angle);
             glFinish();
             surface.ReadPixels(objects.data());
@@ -58,12 +76,14 @@ bool DrawPictureFrame(OffscreenSurface& surface, unsigned angle, bool steps, Dra
         return false;
     }
     surface.ReleaseCurrent();
-    if (!current) {
+    if (!current || !compiled) {
         return false;
     }
     if (steps) {
         out->background = ImageFromBottomUp(background, surface.Width(), surface.Height());
         out->scene = ImageFromBottomUp(scene, surface.Width(), surface.Height());
+    }
+    if (ids) {
         out->objects = ImageFromBottomUp(objects, surface.Width(), surface.Height());
     }
     out->frame = ImageFromBottomUp(frame, surface.Width(), surface.Height());

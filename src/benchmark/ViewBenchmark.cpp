@@ -2,6 +2,7 @@
 
 #include "benchmark/BenchLoop.h"
 #include "benchmark/GlxPbufferSurface.h"
+#include "benchmark/ModelScene.h"
 #include "benchmark/PictureDrawing.h"
 #include "platform/DebugOutput.h"
 #include "platform/DriverCallGuard.h"
@@ -124,6 +125,9 @@ BenchWindow::BenchWindow(const ViewEnvironment& environment, int width, int heig
 }
 
 BenchWindow::~BenchWindow() {
+    // A model shown may be gone before the window (a run that ended early): no paint of the
+    // window's last moments reaches for it.
+    m_view->SetMeshScene(nullptr);
     m_view->SetDocumentModel(nullptr);
     m_frame->Destroy();
     wxTheApp->Yield(true);
@@ -244,6 +248,16 @@ int RunViewBenchmark(const BenchOptions& options) {
         std::fprintf(stderr, "the graphics driver did not make the view's OpenGL context current; no figures\n");
         return 1;
     }
+    // The user's model is compiled into the view's context and shown before the window appears:
+    // the view's first frame, the drawing test's figure, is then the model's.
+    ViewWindowSurface surface(window);
+    std::unique_ptr<ShownModel> model;
+    if (options.model) {
+        model = ShowModel(surface, options.model);
+        if (!model) {
+            return 1;
+        }
+    }
     const bool viewable = window.Show();
     if (viewable && platform::DriverFaulted()) {
         std::fprintf(stderr, "%s while the view set up its context; no figures\n", platform::DriverFaultDescription());
@@ -254,8 +268,7 @@ int RunViewBenchmark(const BenchOptions& options) {
         return 1;
     }
 
-    ViewWindowSurface surface(window);
-    return RunBenchmark(surface, options);
+    return RunBenchmark(surface, options, model.get());
 }
 
 }  // namespace zentra::benchmark

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/GlProbe.h"
+#include "platform/HelperProcess.h"
 
 #include <chrono>
 #include <functional>
@@ -39,9 +40,7 @@ GlProbeFacts RunGlProbeHelper(const std::string& helperPath, int pixelFormatInde
 // A helper started by StartGlProbeHelper and not yet finished. The caller gathers other facts
 // while the helper runs, then calls FinishGlProbeHelper exactly once.
 struct RunningGlProbe {
-    int pid = -1;     // -1 when the helper could not be started
-    int readFd = -1;  // the read end of the helper's record pipe
-    std::chrono::steady_clock::time_point deadline;
+    platform::RunningHelper helper;  // pid -1 when the helper could not be started
     GlProbeFailure startFailure = GlProbeFailure::kNone;
 };
 RunningGlProbe StartGlProbeHelper(const std::string& helperPath, int pixelFormatIndex,

@@ -1,7 +1,8 @@
 #include "check/GlProbeRecords.h"
 
+#include "platform/FramedRecords.h"
+
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -53,12 +54,8 @@ std::string FormatDescriptor(const PixelFormatDescriptor& d) {
 
 // A whole decimal number without sign or padding, at most `max`.
 std::optional<std::uint64_t> ParseNumber(std::string_view text, std::uint64_t max) {
-    if (text.empty() || text.size() > 20 || (text.size() > 1 && text[0] == '0')) {
-        return std::nullopt;
-    }
     std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value > max) {
+    if (!platform::ParseFramedNumber(text, max, &value)) {
         return std::nullopt;
     }
     return value;
@@ -95,6 +92,8 @@ bool ParseDescriptor(std::string_view text, PixelFormatDescriptor* out) {
 }
 
 constexpr std::uint64_t kMaxFormatNumber = 1000000;
+// Digits of a record's length: kMaxGlProbeRecordBytes has 5.
+constexpr std::size_t kLengthDigits = 6;
 
 // Applies one record to the facts; false when its value is not acceptable.
 bool Apply(std::string_view key, std::string_view value, ParsedGlProbe* parsed) {
@@ -163,13 +162,7 @@ bool Apply(std::string_view key, std::string_view value, ParsedGlProbe* parsed) 
 }  // namespace
 
 std::string FormatGlProbeRecord(std::string_view key, std::string_view value) {
-    std::string record(key);
-    record += ' ';
-    record += std::to_string(value.size());
-    record += '\n';
-    record += value;
-    record += '\n';
-    return record;
+    return platform::FormatFramedRecord(key, value);
 }
 
 std::string FormatGlProbeWindowRecord(bool windowReady) {
@@ -205,29 +198,17 @@ ParsedGlProbe ParseGlProbeRecords(std::string_view stream) {
     ParsedGlProbe parsed;
     std::set<std::string, std::less<>> seen;
     while (!stream.empty()) {
-        const std::size_t space = stream.find(' ');
-        if (space == 0 || space == std::string_view::npos || space > 16) {
+        std::string_view key;
+        std::uint64_t length = 0;
+        std::size_t valueStart = 0;
+        if (platform::ParseFramedRecordHeader(stream, kMaxGlProbeRecordBytes, kLengthDigits, &key, &length,
+                                              &valueStart) != platform::FramedHeader::kComplete) {
             break;
         }
-        const std::string_view key = stream.substr(0, space);
-        bool keyOk = true;
-        for (char c : key) {
-            keyOk = keyOk && c >= 'a' && c <= 'z';
-        }
-        const std::size_t lineEnd = stream.find('\n', space + 1);
-        if (!keyOk || lineEnd == std::string_view::npos || lineEnd - space - 1 > 6) {
-            break;
-        }
-        const std::optional<std::uint64_t> length =
-            ParseNumber(stream.substr(space + 1, lineEnd - space - 1), kMaxGlProbeRecordBytes);
-        if (!length) {
-            break;
-        }
-        const std::size_t valueStart = lineEnd + 1;
-        if (stream.size() < valueStart + *length + 1 || stream[valueStart + *length] != '\n') {
+        if (stream.size() < valueStart + length + 1 || stream[valueStart + length] != '\n') {
             break;  // cut short or not terminated where the length says
         }
-        const std::string_view value = stream.substr(valueStart, *length);
+        const std::string_view value = stream.substr(valueStart, length);
         if (!seen.insert(std::string(key)).second) {
             break;
         }
@@ -238,7 +219,7 @@ ParsedGlProbe ParseGlProbeRecords(std::string_view stream) {
         if (!Apply(key, value, &parsed)) {
             break;
         }
-        stream.remove_prefix(valueStart + *length + 1);
+        stream.remove_prefix(valueStart + length + 1);
     }
     return parsed;
 }

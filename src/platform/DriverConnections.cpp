@@ -69,7 +69,13 @@ Display* OpenConnection(const std::string& displayName, GlxDriver driver) {
                     ": it was not opened before other threads started\n");
         return nullptr;
     }
-    Display* display = XOpenDisplay(displayName.c_str());
+    return OpenGlxConnection(displayName.c_str());
+}
+
+}  // namespace
+
+Display* OpenGlxConnection(const char* displayName) {
+    Display* display = XOpenDisplay(displayName);
     if (display == nullptr) {
         return nullptr;
     }
@@ -84,8 +90,6 @@ Display* OpenConnection(const std::string& displayName, GlxDriver driver) {
     }
     return display;
 }
-
-}  // namespace
 
 Display* DriverConnection(const char* displayName, GlxDriver driver) {
     if (driver == GlxDriver::kDisplays) {

@@ -25,6 +25,11 @@ enum class GlxDriver {
 //
 // The connections are used from one thread at a time (the program's main thread).
 
+// Opens a connection to `displayName` (nullptr: $DISPLAY) and makes its first GLX request (where
+// Mesa chooses the connection's driver) guarded; nullptr when the display cannot be opened, has no
+// GLX or the driver faulted. The caller closes it.
+Display* OpenGlxConnection(const char* displayName);
+
 // Opens (once) a connection to `displayName` (nullptr: $DISPLAY) for each of `drivers` other than
 // kDisplays. The first GLX request runs guarded (DriverCallGuard.h).
 void PrepareDriverConnections(const char* displayName, std::initializer_list<GlxDriver> drivers);

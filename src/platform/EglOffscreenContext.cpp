@@ -7,7 +7,11 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <charconv>
+#include <string_view>
 #include <cstdlib>
 
 namespace zentra::platform {
@@ -116,6 +120,33 @@ std::optional<PciIds> DrmNodePciIds(const std::string& root, const std::string& 
     return PciIds{*vendor, *device};
 }
 
+namespace {
+
+// Keeps every Mesa driver module that is loaded now (a name ending in "_dri.so") loaded until the
+// process ends, by one more reference to it. eglTerminate unloads the driver once its last display
+// goes; what the driver still holds then (its compiler's caches) is left in memory whose code is
+// gone, and the leak checker of the sanitizer build can no longer tell that it is the driver's, not
+// the program's. Taken once per process, after the first display was initialized.
+void KeepLoadedDrivers() {
+    static bool kept = false;
+    if (kept) {
+        return;
+    }
+    kept = true;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const std::string_view name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            constexpr std::string_view kSuffix = "_dri.so";
+            if (name.size() > kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix) {
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD);  // never closed
+            }
+            return 0;
+        },
+        nullptr);
+}
+
+}  // namespace
+
 struct EglOffscreenContext::State {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
@@ -175,6 +206,7 @@ EglOffscreenContext::Result EglOffscreenContext::Initialize(void* device) {
         s.display = EGL_NO_DISPLAY;
         return DriverFaulted() ? Result::kDriverFault : Result::kNoDisplay;
     }
+    KeepLoadedDrivers();
     return Result::kOk;
 }
 

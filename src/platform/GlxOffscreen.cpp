@@ -12,28 +12,6 @@
 #include <utility>
 
 namespace zentra::platform {
-namespace {
-
-// A connection of the program's own to the display, its driver chosen by the program's
-// environment. Its first GLX request runs guarded.
-Display* OpenOwnConnection(const char* displayName) {
-    Display* display = XOpenDisplay(displayName);
-    if (display == nullptr) {
-        return nullptr;
-    }
-    const char* extensions = nullptr;
-    if (GuardDriverCall([&] { extensions = glXQueryExtensionsString(display, DefaultScreen(display)); }) !=
-        DriverCall::kCompleted) {
-        return nullptr;  // the driver is not called again, not even to close the connection
-    }
-    if (extensions == nullptr) {
-        XCloseDisplay(display);
-        return nullptr;
-    }
-    return display;
-}
-
-}  // namespace
 
 std::unique_ptr<GlxOffscreen> GlxOffscreen::Open(const char* displayName, Driver driver, int width, int height) {
     if (width <= 0 || height <= 0) {
@@ -43,7 +21,7 @@ std::unique_ptr<GlxOffscreen> GlxOffscreen::Open(const char* displayName, Driver
     // A software rasterizer's connection is one of the kept ones (see DriverConnections.h).
     surface->m_ownDisplay = driver == Driver::kDisplays;
     surface->m_display =
-        surface->m_ownDisplay ? OpenOwnConnection(displayName) : DriverConnection(displayName, driver);
+        surface->m_ownDisplay ? OpenGlxConnection(displayName) : DriverConnection(displayName, driver);
     if (surface->m_display == nullptr || !surface->CreateSurface(width, height)) {
         return nullptr;
     }

@@ -45,11 +45,11 @@ TEST(CommandLineTest, EachArgumentListGivesItsRequest) {
         {{"--report", "a.stl"}, Action::Error, "", false, "zentra-checker: --report takes no file\n"},
         {{"--report", "--save-frames", "/tmp"}, Action::Error, "", false,
          "zentra-checker: --save-frames goes with --bench, not --report\n"},
-        {{"--help"}, Action::Help, "", false, "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--ladder] [--json] [--save-frames <str>] [--verbose] [file]\n"},
+        {{"--help"}, Action::Help, "", false, "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--ladder] [--json] [--save-frames <str>] [--model <str>] [--verbose] [file]\n"},
         {{"-h"}, Action::Help, "", false, "Usage: zentra-checker"},
         {{"--bogus"}, Action::Error, "", false,
          "zentra-checker: Unknown long option 'bogus'\n"
-         "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--ladder] [--json] [--save-frames <str>] [--verbose] [file]\n"},
+         "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--ladder] [--json] [--save-frames <str>] [--model <str>] [--verbose] [file]\n"},
         {{"-x"}, Action::Error, "", false, "zentra-checker: Unknown option 'x'\nUsage: "},
         {{"a.stl", "b.stl"}, Action::Error, "", false, "zentra-checker: Unexpected parameter 'b.stl'\n"},
         // long options without a name: the toolkit's parser would fail an assertion on them
@@ -88,6 +88,7 @@ TEST(CommandLineTest, BenchOptions) {
         bool json;
         std::string error;  // the reason line of an error
         std::string saveFrames = "";
+        std::string model = "";
         bool ladder = false;
     } cases[] = {
         {{"--bench"}, Action::Bench, 10, 800, 600, false, ""},
@@ -126,13 +127,24 @@ TEST(CommandLineTest, BenchOptions) {
         {{"--save-frames=\xff"}, Action::Error, 0, 0, 0, false, "--save-frames goes with --bench"},
         {{"--bench", "--size", "8\xff" "0x600"}, Action::Error, 0, 0, 0, false, "--size takes WxH"},
         // the model ladder: every step draws for about a second, so no --seconds
-        {{"--bench", "--ladder", "--json", "--size", "640x480"}, Action::Bench, 10, 640, 480, true, "", "", true},
-        {{"--ladder", "--bench", "--save-frames", "out"}, Action::Bench, 10, 800, 600, false, "", "out", true},
+        {{"--bench", "--ladder", "--json", "--size", "640x480"}, Action::Bench, 10, 640, 480, true, "", "", "", true},
+        {{"--ladder", "--bench", "--save-frames", "out"}, Action::Bench, 10, 800, 600, false, "", "out", "", true},
+        {{"--bench", "--ladder", "--model", "part.stl"}, Action::Error, 0, 0, 0, false,
+         "--model does not go with --ladder: the ladder draws its own models"},
         {{"--bench", "--ladder", "--seconds", "5"}, Action::Error, 0, 0, 0, false,
          "--seconds does not go with --ladder: each step draws for about a second"},
         {{"--ladder"}, Action::Error, 0, 0, 0, false, "--ladder goes with --bench"},
         {{"--ladder", "--json"}, Action::Error, 0, 0, 0, false, "--ladder goes with --bench"},
         {{"--report", "--ladder"}, Action::Error, 0, 0, 0, false, "--ladder goes with --bench, not --report"},
+        // --model: a file for --bench only; its name keeps its bytes
+        {{"--bench", "--model", "part.stl", "--json"}, Action::Bench, 10, 800, 600, true, "", "", "part.stl"},
+        {{"--bench", "--model=/tmp/\xff\x01.obj"}, Action::Bench, 10, 800, 600, false, "", "", "/tmp/\xff\x01.obj"},
+        {{"--bench", "--model", "-x.ply"}, Action::Bench, 10, 800, 600, false, "", "", "-x.ply"},
+        {{"--bench", "--model", ""}, Action::Error, 0, 0, 0, false, "--model takes a file"},
+        {{"--bench", "--model"}, Action::Error, 0, 0, 0, false, "Option 'model' requires a value."},
+        {{"--model", "part.stl"}, Action::Error, 0, 0, 0, false, "--model goes with --bench"},
+        {{"--report", "--model", "part.stl"}, Action::Error, 0, 0, 0, false, "--model goes with --bench, not --report"},
+        {{"--bench", "part.stl", "--model", "other.stl"}, Action::Error, 0, 0, 0, false, "--bench takes no file"},
     };
     // Every failed assertion of the toolkit is counted (none is expected, whatever the arguments).
     static int assertions = 0;
@@ -149,6 +161,7 @@ TEST(CommandLineTest, BenchOptions) {
             EXPECT_EQ(r.bench.json, c.json);
             EXPECT_EQ(r.bench.saveFramesDir, c.saveFrames);
             EXPECT_EQ(r.bench.ladder, c.ladder);
+            EXPECT_EQ(r.bench.modelFile, c.model);
         } else {
             EXPECT_EQ(r.text.rfind("zentra-checker: " + c.error, 0), 0u) << r.text;
             EXPECT_EQ(std::count(r.text.begin(), r.text.end(), '\n'), 2) << r.text;

@@ -408,7 +408,7 @@ TEST_F(StartupTest, UsesTheX11BackendWhateverTheSessionPrefers) {
 // wrong option gives the usage line, no display (or one that cannot be opened) says so, except to
 // --report, which is answered through EGL; each with its exit status.
 TEST_F(StartupTest, AnswersBeforeTheToolkitStarts) {
-    const std::string usage = "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--ladder] [--json] [--save-frames <str>] [--verbose] [file]\n";
+    const std::string usage = "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--ladder] [--json] [--save-frames <str>] [--model <str>] [--verbose] [file]\n";
     const std::string noDisplay =
         "zentra-checker: no X display available (DISPLAY is not set or cannot be opened)\n";
     const struct {

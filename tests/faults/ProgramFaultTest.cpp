@@ -3,7 +3,12 @@
 // runs as a process of its own, as a user starts it.
 #include "faults/FaultTestSupport.h"
 
+#include "benchmark/PictureCompare.h"
+
 #include <gtest/gtest.h>
+
+#include <wx/image.h>
+#include <wx/log.h>
 
 #include <X11/Xlib.h>
 
@@ -14,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -508,8 +515,91 @@ TEST(BenchUnderDriverFaults, AWrongPictureNamesTheWrongObjects) {
     }
 }
 
-// Options the program does not know, or values it cannot use, from a user or a script: a usage
-// line on standard error and status 2, before any window or driver is touched.
+// The difference picture --save-frames writes beside the two pictures of the timed frame: where a driver
+// lost an object, the pixels in that object's colour lie where the reference picture shows the
+// object (found there by its own colours: sphere A's pink, the triad's pure red, green and blue
+// axes) and cover it, and no other object is marked but those lost with it; a correct driver's
+// picture has next to no marked pixel.
+TEST(BenchUnderDriverFaults, TheDifferencePictureMarksTheLostObjectWhereTheReferenceHasIt) {
+    namespace b = zentra::benchmark;
+    const auto sphereA = [](const unsigned char* c) {  // lit pink, from its shadow to its highlight
+        return c[0] >= c[1] + 10 && std::abs(c[1] - c[2]) <= 8 && c[1] >= 30;
+    };
+    const auto triad = [](const unsigned char* c) {  // one channel only
+        unsigned char s[3] = {c[0], c[1], c[2]};
+        std::sort(s, s + 3);
+        return s[1] <= 10 && s[2] >= 60;
+    };
+    const struct {
+        const char* name;
+        const char* fault;
+        std::vector<int> lost;  // the labels of the objects lost (0 background, 1 triad, 2 + scene object)
+        std::function<bool(const unsigned char*)> firstInReference;  // the first lost object's pixels there
+    } cases[] = {
+        {"no fault", "", {}, nullptr},
+        {"the triad's list lost", "glCallList=skip1900/llvmpipe", {1}, triad},
+        {"the faces' list lost", "glCallList=skip1/llvmpipe", {2, 3, 4, 5}, sphereA},
+    };
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder config;
+        ScratchFolder frames;
+        const ProgramRun run = RunProgram(ZC_PROGRAM,
+                                          {"--bench", "--seconds", "1", "--size", "320x240", "--save-frames", frames.path()},
+                                          {{"LD_PRELOAD", ZC_GL_FAULT_LIBRARY},
+                                           {"ZC_GL_FAULT", c.fault},
+                                           {"ASAN_OPTIONS", AsanOptionsForPreload()},
+                                           {"XDG_CONFIG_HOME", config.path()}},
+                                          90);
+        ASSERT_FALSE(run.timedOut) << run.err;
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        wxImage difference, reference;
+        {
+            wxLogNull quiet;
+            ASSERT_TRUE(difference.LoadFile(wxString::FromUTF8(frames.path() + "/timed-frame-difference.png"), wxBITMAP_TYPE_PNG))
+                << run.out;
+            ASSERT_TRUE(reference.LoadFile(wxString::FromUTF8(frames.path() + "/timed-frame-reference.png"), wxBITMAP_TYPE_PNG));
+        }
+        ASSERT_EQ(difference.GetSize(), reference.GetSize());
+        const long pixels = static_cast<long>(difference.GetWidth()) * difference.GetHeight();
+        // The pixels marked in each object's colour.
+        long marked[b::kPictureObjectCount] = {};
+        long onObject = 0;  // of the first lost object's, those where the reference shows it
+        long object = 0;    // the reference's pixels that show it
+        const int first = c.lost.empty() ? -1 : c.lost.front();
+        unsigned char colours[b::kPictureObjectCount][3];
+        for (int label = 0; label < b::kPictureObjectCount; ++label) b::DifferenceColour(label, colours[label]);
+        for (long i = 0; i < pixels; ++i) {
+            const unsigned char* d = difference.GetData() + 3 * i;
+            const unsigned char* r = reference.GetData() + 3 * i;
+            for (int label = 0; label < b::kPictureObjectCount; ++label) {
+                if (std::equal(d, d + 3, colours[label])) ++marked[label];
+            }
+            if (first >= 0) {
+                const bool shown = c.firstInReference(r);
+                object += shown ? 1 : 0;
+                onObject += shown && std::equal(d, d + 3, colours[first]) ? 1 : 0;
+            }
+        }
+        long others = 0;  // pixels marked for objects that were not lost
+        for (int label = 0; label < b::kPictureObjectCount; ++label) {
+            const bool lost = std::find(c.lost.begin(), c.lost.end(), label) != c.lost.end();
+            SCOPED_TRACE(::testing::Message() << "object " << label);
+            if (lost) {
+                EXPECT_GT(marked[label], 30);
+            }
+            others += lost ? 0 : marked[label];
+        }
+        EXPECT_LE(others, pixels / 1000) << "pixels marked for objects that were drawn right";
+        if (first >= 0) {
+            EXPECT_GT(object, 300) << "the reference does not show the object";
+            EXPECT_GE(onObject, marked[first] * 97 / 100) << "marked where the reference does not show the object";
+            EXPECT_GE(onObject, object * 9 / 10) << "the object not marked where the reference shows it";
+        }
+    }
+}
+
 // Mesa's driver choice goes through the process environment, which glibc cannot change safely while
 // other threads (the toolkit's, the driver's) read it. With a library preloaded that logs every
 // change of the environment and whether a thread had started by then, the benchmark's runs make
@@ -556,6 +646,8 @@ TEST(BenchUnderDriverFaults, TheEnvironmentDoesNotChangeOnceThreadsRun) {
     }
 }
 
+// Options the program does not know, or values it cannot use, from a user or a script: a usage
+// line on standard error and status 2, before any window or driver is touched.
 TEST(BadCommandLine, UsageLineAndStatusTwo) {
     const struct {
         const char* name;

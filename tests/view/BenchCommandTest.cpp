@@ -199,10 +199,11 @@ TEST_F(BenchCommandTest, PrintsPlausibleFiguresAsTextAndJson) {
                             "pci_display_devices", "warning", "picture_match_percent", "picture_ok",
                             "picture_differences", "picture_objects", "picture_frames", "picture_frame",
                             "picture_reference", "picture_note", "picture_reference_fault", "picture_check_ms",
-                            "presented", "egl_device"}) {
+                            "presented", "egl_device", "model"}) {
         EXPECT_EQ(v.count(key), 1u) << key << "\n" << json.out;
     }
-    EXPECT_EQ(v.size(), 28u) << json.out;
+    EXPECT_EQ(v.size(), 29u) << json.out;
+    EXPECT_EQ(v["model"], "null") << "the test scene, not a model file";
     // Both checked frames: one more frame of the window at its size, and the overlap view.
     const nlohmann::json checked = nlohmann::json::parse(v["picture_frames"]);
     ASSERT_EQ(checked.size(), 2u) << v["picture_frames"];
@@ -366,7 +367,7 @@ TEST_F(BenchCommandTest, WithoutADisplayDrawsOffScreenThroughEgl) {
     EXPECT_EQ(json.err, "");
     std::map<std::string, std::string> v;
     ASSERT_TRUE(FlatJson::Parse(json.out, &v)) << json.out;
-    EXPECT_EQ(v.size(), 28u) << json.out;
+    EXPECT_EQ(v.size(), 29u) << json.out;
     EXPECT_EQ(v["presented"], "false");
     EXPECT_NE(v["egl_device"], "null");
     EXPECT_EQ(v["width"], "200");
@@ -547,7 +548,7 @@ TEST_F(BenchCommandTest, ModelLadderWithAndWithoutADisplay) {
 TEST_F(BenchCommandTest, WrongValuesAreUsageErrors) {
     const std::string usage =
         "Usage: zentra-checker [-h] [--version] [--report] [--bench] [--seconds <num>] [--size <str>] [--ladder] [--json] "
-        "[--save-frames <str>] [--verbose] [file]\n";
+        "[--save-frames <str>] [--model <str>] [--verbose] [file]\n";
     const struct {
         std::vector<std::string> args;
         std::string reason;

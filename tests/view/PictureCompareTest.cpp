@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/colour.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 
@@ -74,25 +79,46 @@ TEST(PictureCompare, LabelsEachPixelByTheDrawingStepThatChangedItAndCountsDiffer
     EXPECT_EQ(result.differing[static_cast<int>(zentra::benchmark::PicturePart::kTriad)], 0);
 }
 
-TEST(PictureCompare, NamesTheDifferingPartsMostFirst) {
+// The differing parts of a 320x240 frame (76,800 pixels) as the benchmark names them: only those
+// beyond the noise of two correct rasterizers, most first. The counts of the first rows are those
+// measured between llvmpipe and softpipe and of the driver faults the fault tests simulate.
+TEST(PictureCompare, NamesThePartsThatDifferBeyondTheNoiseMostFirst) {
     const struct {
+        const char* name;
         long background, scene, triad;
         const char* text;
     } cases[] = {
-        {0, 0, 0, ""},
-        {0, 41, 0, "scene 4.1 %"},
-        {3, 41, 2, "scene 4.1 %, background 0.3 %, triad 0.2 %"},
-        {5, 0, 5, "background 0.5 %, triad 0.5 %"},
+        {"nothing differs", 0, 0, 0, ""},
+        {"llvmpipe against softpipe", 126, 215, 1, ""},
+        {"softpipe against llvmpipe", 210, 130, 2, ""},
+        {"each part at its noise, not beyond", 384, 384, 38, ""},
+        {"the triad one pixel beyond its noise", 0, 0, 39, "triad 0.1 %"},
+        {"the faces' list lost", 126, 6571, 1, "scene 8.6 %"},
+        {"the points' and lines' list lost", 2, 1550, 1, "scene 2.0 %"},
+        {"the triad's list lost", 126, 215, 357, "triad 0.5 %"},
+        {"all three beyond, most first", 1000, 3149, 200, "scene 4.1 %, background 1.3 %, triad 0.3 %"},
+        {"a tie keeps the parts' order", 500, 0, 500, "background 0.7 %, triad 0.7 %"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         zentra::benchmark::PictureComparison comparison;
-        comparison.pixels = 1000;
+        comparison.pixels = 320 * 240;
         comparison.differing[0] = c.background;
         comparison.differing[1] = c.scene;
         comparison.differing[2] = c.triad;
-        comparison.matching = 1000 - c.background - c.scene - c.triad;
+        comparison.matching = comparison.pixels - c.background - c.scene - c.triad;
         EXPECT_EQ(zentra::benchmark::DescribeDifferences(comparison), c.text);
     }
+    // Two pictures of one rasterizer: every differing pixel counts.
+    zentra::benchmark::PictureComparison comparison;
+    comparison.pixels = 1000;
+    comparison.differing[0] = 3;
+    comparison.differing[1] = 41;
+    comparison.differing[2] = 2;
+    comparison.matching = 954;
+    EXPECT_EQ(zentra::benchmark::DescribeDifferences(comparison, zentra::benchmark::kNoPictureNoise),
+              "scene 4.1 %, background 0.3 %, triad 0.2 %");
+    EXPECT_EQ(zentra::benchmark::DescribeDifferences(comparison), "scene 4.1 %, triad 0.2 %");
 }
 
 // Objects judged on their own pixels, in a 12x12 reference: a filled square (cube A, label 4) and a
@@ -164,6 +190,120 @@ TEST(PictureCompare, EachObjectIsJudgedOnItsOwnPixels) {
         EXPECT_FALSE(objects[kOutline].Judged());
         EXPECT_EQ(objects[kCubeA].Ok(), c.cube >= objects[kCubeA].thresholdPercent);
     }
+}
+
+// The difference picture of a 6x4 frame: a filled square of cube A (label 4, x 0..3, y 0..3) over
+// the background, and one pixel of the outline cube (label 8) at (5, 0). A pixel the tested picture
+// gets wrong shows its object's colour; every other pixel is the reference faded to a light grey.
+TEST(PictureCompare, TheDifferencePictureColoursEachWrongPixelByItsObject) {
+    namespace b = zentra::benchmark;
+    constexpr int kWidth = 6, kHeight = 4;
+    constexpr unsigned char kCubeA = 4, kOutline = 8;
+    std::vector<unsigned char> labels(kWidth * kHeight, 0);
+    wxImage reference = Plain(kWidth, kHeight, 200, 200, 230);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            labels[y * kWidth + x] = kCubeA;
+            reference.SetRGB(x, y, 0, 60, 40);
+        }
+    }
+    labels[5] = kOutline;
+    reference.SetRGB(5, 0, 128, 128, 128);
+    const auto colour = [](int label) {
+        unsigned char rgb[3];
+        b::DifferenceColour(label, rgb);
+        return wxColour(rgb[0], rgb[1], rgb[2]);
+    };
+    const auto at = [](const wxImage& image, int x, int y) {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    const struct {
+        const char* name;
+        std::function<void(wxImage&)> change;
+        std::vector<std::pair<int, int>> cube, outline, background;  // the pixels marked, by object
+    } cases[] = {
+        {"the same picture", [](wxImage&) {}, {}, {}, {}},
+        {"inside the square one pixel wrong", [](wxImage& t) { t.SetRGB(1, 1, 250, 0, 0); }, {{1, 1}}, {}, {}},
+        {"the square's edge a pixel narrower: allowed", [](wxImage& t) {
+             for (int y = 0; y < kHeight; ++y) t.SetRGB(3, y, 200, 200, 230);
+         },
+         {}, {}, {}},
+        {"the line's pixel missing", [](wxImage& t) { t.SetRGB(5, 0, 200, 200, 230); }, {}, {{5, 0}}, {}},
+        {"the line's pixel a pixel lower: allowed", [](wxImage& t) {
+             t.SetRGB(5, 0, 200, 200, 230);
+             t.SetRGB(5, 1, 128, 128, 128);
+         },
+         {}, {}, {}},
+        {"a stray pixel in the background", [](wxImage& t) { t.SetRGB(5, 3, 0, 0, 0); }, {}, {}, {{5, 3}}},
+    };
+    int faded[b::kPictureObjectCount] = {};  // the faded reference's grey, by object
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxImage tested = reference.Copy();
+        c.change(tested);
+        const wxImage picture = b::DifferencePicture(tested, reference, labels);
+        ASSERT_TRUE(picture.IsOk());
+        ASSERT_EQ(picture.GetWidth(), kWidth);
+        ASSERT_EQ(picture.GetHeight(), kHeight);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                SCOPED_TRACE(::testing::Message() << "pixel " << x << "," << y);
+                const auto marked = [&](const std::vector<std::pair<int, int>>& list) {
+                    return std::find(list.begin(), list.end(), std::make_pair(x, y)) != list.end();
+                };
+                const wxColour pixel = at(picture, x, y);
+                if (marked(c.cube)) {
+                    EXPECT_EQ(pixel, colour(kCubeA));
+                } else if (marked(c.outline)) {
+                    EXPECT_EQ(pixel, colour(kOutline));
+                } else if (marked(c.background)) {
+                    EXPECT_EQ(pixel, colour(0));
+                } else {
+                    // Faded: a light grey, one for each colour of the reference.
+                    EXPECT_EQ(pixel.Red(), pixel.Green());
+                    EXPECT_EQ(pixel.Green(), pixel.Blue());
+                    EXPECT_GE(pixel.Red(), 160);
+                    const int label = labels[y * kWidth + x];
+                    if (faded[label] == 0) faded[label] = pixel.Red();
+                    EXPECT_EQ(pixel.Red(), faded[label]);
+                }
+            }
+        }
+    }
+    // The faded reference keeps its light and dark: the dark green square darkest, the grey line
+    // lighter, the pale background lightest.
+    EXPECT_LT(faded[kCubeA], faded[kOutline]);
+    EXPECT_LT(faded[kOutline], faded[0]);
+
+    // Pictures of other sizes, no reference, or labels of another size: no picture.
+    EXPECT_FALSE(b::DifferencePicture(Plain(kWidth, kHeight - 1, 0, 0, 0), reference, labels).IsOk());
+    EXPECT_FALSE(b::DifferencePicture(reference, wxImage(), labels).IsOk());
+    EXPECT_FALSE(b::DifferencePicture(reference, reference, std::vector<unsigned char>(labels.size() - 1, 0)).IsOk());
+}
+
+// Each object its own colour in the difference picture, the same on every call, none of them grey
+// (the faded reference is grey) and any two far apart; labels beyond the list are background.
+TEST(PictureCompare, EveryObjectHasAColourOfItsOwn) {
+    namespace b = zentra::benchmark;
+    unsigned char colours[b::kPictureObjectCount][3];
+    for (int label = 0; label < b::kPictureObjectCount; ++label) {
+        b::DifferenceColour(label, colours[label]);
+        unsigned char again[3];
+        b::DifferenceColour(label, again);
+        EXPECT_TRUE(std::equal(again, again + 3, colours[label])) << label;
+        const auto [low, high] = std::minmax({colours[label][0], colours[label][1], colours[label][2]});
+        EXPECT_TRUE(high - low >= 60 || high < 160) << label << ": a grey of the faded reference";
+    }
+    for (int a = 0; a < b::kPictureObjectCount; ++a) {
+        for (int c = a + 1; c < b::kPictureObjectCount; ++c) {
+            const int distance = std::abs(colours[a][0] - colours[c][0]) + std::abs(colours[a][1] - colours[c][1]) +
+                                 std::abs(colours[a][2] - colours[c][2]);
+            EXPECT_GE(distance, 100) << a << " and " << c;
+        }
+    }
+    unsigned char beyond[3];
+    b::DifferenceColour(b::kPictureObjectCount, beyond);
+    EXPECT_TRUE(std::equal(beyond, beyond + 3, colours[0]));
 }
 
 TEST(PictureCheck, EachDriverIsComparedWithAnotherRasterizer) {
