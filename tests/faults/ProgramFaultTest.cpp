@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <csignal>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
