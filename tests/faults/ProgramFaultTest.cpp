@@ -16,9 +16,9 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <csignal>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -77,8 +77,10 @@ ProgramRun ReportWithoutDisplayWithFault(const std::string& fault) {
                       90);
 }
 
-// --bench --seconds 3 --json with a fault; without an X display (through EGL) when `noDisplay`.
-ProgramRun BenchWithFault(const std::string& fault, bool noDisplay) {
+// --bench --seconds N --json with a fault (N: 3 unless given); without an X display (through EGL)
+// when `noDisplay`; `more` adds to the environment (the driver's own variables).
+ProgramRun BenchWithFault(const std::string& fault, bool noDisplay, int seconds = 3,
+                          const std::vector<std::pair<std::string, std::string>>& more = {}) {
     ScratchFolder config;
     std::vector<std::pair<std::string, std::string>> environment = {{"LD_PRELOAD", ZC_GL_FAULT_LIBRARY},
                                                                      {"ZC_GL_FAULT", fault},
@@ -87,7 +89,8 @@ ProgramRun BenchWithFault(const std::string& fault, bool noDisplay) {
     if (noDisplay) {
         environment.push_back({"DISPLAY", ""});
     }
-    return RunProgram(ZC_PROGRAM, {"--bench", "--seconds", "3", "--json"}, environment, 90);
+    environment.insert(environment.end(), more.begin(), more.end());
+    return RunProgram(ZC_PROGRAM, {"--bench", "--seconds", std::to_string(seconds), "--json"}, environment, 90);
 }
 
 // The lines that need no OpenGL: the OS, memory and processor sections.
@@ -370,41 +373,143 @@ TEST(BenchUnderDriverFaults, AFaultOfTheReferenceKeepsTheFigures) {
     }
 }
 
-// Drivers whose picture is wrong in one display list of the driver under test (llvmpipe), while
-// softpipe, the reference, draws it: the run measures as usual, the picture check fails and names
-// the objects that are wrong, and only those. The lost points and lines, and the lost triad, are a
-// small share of the frame (98.0 % and 99.1 % of it still match): only the objects' own pixels
-// show them. On the display only: without one the check draws in the context of the timed frames,
-// whose display lists have other numbers by then, so a fault tied to a list number does not reach
-// the checked frame the same way.
+// The JSON object {"KEY":"NAME",...} of `run`'s output that starts with that pair, up to its
+// closing brace; empty when there is none.
+std::string JsonEntry(const std::string& out, const std::string& key, const std::string& name) {
+    const std::size_t at = out.find("{\"" + key + "\":\"" + name + "\",");
+    if (at == std::string::npos) {
+        return "";
+    }
+    return out.substr(at, out.find('}', at) - at + 1);
+}
+
+// The number after "KEY": in the output, -1 when there is none.
+long JsonNumber(const std::string& out, const std::string& key) {
+    const std::size_t at = out.find("\"" + key + "\":");
+    if (at == std::string::npos) {
+        return -1;
+    }
+    const std::size_t start = at + key.size() + 3;
+    if (start >= out.size() || !std::isdigit(static_cast<unsigned char>(out[start]))) {
+        return -1;
+    }
+    return std::strtol(out.c_str() + start, nullptr, 10);
+}
+
+// Drivers whose picture is wrong in a way a user sees, while softpipe, the reference, draws it
+// right: the run measures as usual, the picture check fails and names the objects that are
+// wrong, and only those, in the frames that show them; and drivers that draw right, which pass.
+// The faults act only in contexts whose renderer is llvmpipe, the driver under test. Which objects
+// each fault spoils was read off the saved pictures (--save-frames) of both frames:
+// - the lost points and lines, and the lost triad, are a small share of the frame (99.1 % and
+//   99.6 % of the timed frame still match): only the objects' own pixels show them;
+// - a lost list is tied to its number: on the display the overlap view's context numbers its lists
+//   as the view does, without one the overlap view is drawn in the context of the timed frames,
+//   whose lists have other numbers by then, so those rows run on the display only;
+// - highlights are seen on the spheres only: the cubes' flat faces show none in either frame, and
+//   the triad's arrows lose a trace too faint to see;
+// - with the depth test always passing, the objects drawn later cover those drawn before: in the
+//   timed frame nothing overlaps, in the overlap view the wire sphere shows through the
+//   translucent cube in front of it;
+// - lighting, materials and turned geometry reach the triad too (its arrows are lit, coloured by
+//   material and turned into place with glRotated);
+// - the wire sphere is drawn as faces in line mode, not as lines: dropping lines leaves it;
+// - a fault in the window's drawable only spoils the timed frame (on the display, read from the
+//   window); the overlap view is drawn in a pbuffer.
 TEST(BenchUnderDriverFaults, AWrongPictureNamesTheWrongObjects) {
+    enum Where { kDisplay = 1, kNoDisplay = 2, kBoth = 3 };
+    const std::vector<std::pair<std::string, std::string>> noEnvironment;
+    const std::vector<std::pair<std::string, std::string>> softpipeUnderTest = {{"GALLIUM_DRIVER", "softpipe"},
+                                                                                {"LIBGL_ALWAYS_SOFTWARE", "1"}};
+    const std::vector<std::pair<std::string, std::string>> oneThread = {{"LP_NUM_THREADS", "1"}};
+    const std::vector<std::string> bothFrames = {"timed frame", "overlap view"};
     const struct {
         const char* name;
         const char* fault;
-        std::vector<std::string> wrong;  // the objects that fail, in report order
+        const std::vector<std::pair<std::string, std::string>>& environment;
+        Where where;
+        // The objects that fail (of the frame reported: the first that fails), in report order;
+        // empty: the picture is right.
+        std::vector<std::string> wrong;
+        // The frames that fail, in report order.
+        std::vector<std::string> wrongFrames;
+        // Objects the fault changes but the check passes (see the note at the row): neither pinned
+        // as wrong nor as right.
+        std::vector<std::string> unsettled;
+        const char* reference;  // the reference rasterizer's name
     } cases[] = {
-        {"the faces' list lost", "glCallList=skip1/llvmpipe", {"sphere A", "sphere B", "cube A", "translucent cube"}},
-        {"the points' and lines' list lost", "glCallList=skip2/llvmpipe",
-         {"points", "wire sphere", "outline cube", "diagonals"}},
-        {"the triad's list lost", "glCallList=skip1900/llvmpipe", {"axis triad"}},
+        // Drivers that draw right.
+        {"llvmpipe", "", noEnvironment, kBoth, {}, {}, {}, "softpipe"},
+        {"softpipe under test (llvmpipe is the reference)", "", softpipeUnderTest, kBoth, {}, {}, {}, "llvmpipe"},
+        {"llvmpipe with one rasterizer thread", "", oneThread, kBoth, {}, {}, {}, "softpipe"},
+        // A lost display list.
+        {"the faces' list lost", "glCallList=skip1/llvmpipe", noEnvironment, kDisplay,
+         {"sphere A", "sphere B", "cube A", "translucent cube"}, bothFrames, {}, "softpipe"},
+        {"the points' and lines' list lost", "glCallList=skip2/llvmpipe", noEnvironment, kDisplay,
+         {"points", "wire sphere", "outline cube", "diagonals"}, bothFrames, {}, "softpipe"},
+        {"the triad's list lost", "glCallList=skip1900/llvmpipe", noEnvironment, kDisplay, {"axis triad"},
+         bothFrames, {}, "softpipe"},
+        // Drawing state the driver gets wrong.
+        {"blending ignored", "glEnable=noblend/llvmpipe", noEnvironment, kBoth, {"translucent cube"}, bothFrames, {},
+         "softpipe"},
+        {"specular ignored", "glMaterialfv=nospecular/llvmpipe,glLightfv=nospecular/llvmpipe", noEnvironment, kBoth,
+         {"sphere A", "sphere B"}, bothFrames, {}, "softpipe"},
+        // The translucent cube is turned as far as cube A, plainly to be seen, but it is small and
+        // its faces are of one translucent colour: only its edges differ, and the one-pixel
+        // tolerance at edges leaves 91.1 % of it matching, above its 90 % threshold.
+        {"a stale angle: every glRotated 10 degrees further", "glRotated=turn10/llvmpipe", noEnvironment, kBoth,
+         {"axis triad", "cube A", "points", "outline cube", "diagonals"}, bothFrames, {"translucent cube"},
+         "softpipe"},
+        {"the depth test always passing", "glDepthFunc=always/llvmpipe", noEnvironment, kBoth, {"translucent cube"},
+         {"overlap view"}, {}, "softpipe"},
+        {"lighting ignored", "glEnable=nolighting/llvmpipe", noEnvironment, kBoth,
+         {"axis triad", "sphere A", "sphere B", "cube A", "translucent cube"}, bothFrames, {}, "softpipe"},
+        {"material colours with red and blue swapped", "glMaterialfv=swaprb/llvmpipe", noEnvironment, kBoth,
+         {"axis triad", "sphere A", "sphere B", "cube A", "translucent cube"}, bothFrames, {}, "softpipe"},
+        {"lines and points lost", "glBegin=nolines/llvmpipe", noEnvironment, kBoth,
+         {"points", "outline cube", "diagonals"}, bothFrames, {}, "softpipe"},
+        // Without a display there is no window: that row would be a correct driver.
+        {"the faces' list lost in the window only", "glCallList=skip1/llvmpipe:window", noEnvironment, kDisplay,
+         {"sphere A", "sphere B", "cube A", "translucent cube"}, {"timed frame"}, {}, "softpipe"},
+    };
+    const char* const objects[] = {"background", "axis triad", "sphere A",    "sphere B",     "cube A",
+                                   "translucent cube", "points", "wire sphere", "outline cube", "diagonals"};
+    const auto listed = [](const std::vector<std::string>& list, const std::string& name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ProgramRun run = BenchWithFault(c.fault, false);
-        ASSERT_FALSE(run.timedOut) << run.err;
-        EXPECT_EQ(run.exitStatus, 0) << run.err;
-        EXPECT_TRUE(FlatJsonObject(run.out)) << run.out;
-        EXPECT_TRUE(Contains(run.out, "\"picture_ok\":false")) << run.out;
-        EXPECT_TRUE(Contains(run.out, "\"picture_reference\":\"softpipe\"")) << run.out;
-        for (const char* object : {"background", "axis triad", "sphere A", "sphere B", "cube A", "translucent cube",
-                                   "points", "wire sphere", "outline cube", "diagonals"}) {
-            const bool wrong = std::find(c.wrong.begin(), c.wrong.end(), object) != c.wrong.end();
-            const std::string prefix = std::string("{\"name\":\"") + object + "\",";
-            const std::size_t at = run.out.find(prefix);
-            ASSERT_NE(at, std::string::npos) << object << "\n" << run.out;
-            const std::size_t end = run.out.find('}', at);
-            EXPECT_TRUE(Contains(run.out.substr(at, end - at), wrong ? "\"ok\":false" : "\"ok\":true"))
-                << object << ": " << run.out.substr(at, end - at + 1);
+        for (const bool noDisplay : {false, true}) {
+            if ((c.where & (noDisplay ? kNoDisplay : kDisplay)) == 0) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(c.name) + (noDisplay ? ", no display" : ", on the display"));
+            const ProgramRun run = BenchWithFault(c.fault, noDisplay, 1, c.environment);
+            ASSERT_FALSE(run.timedOut) << run.err;
+            // The run's figures stand whatever the picture shows.
+            EXPECT_EQ(run.exitStatus, 0) << run.err;
+            EXPECT_TRUE(FlatJsonObject(run.out)) << run.out;
+            EXPECT_GT(JsonNumber(run.out, "frames"), 0) << run.out;
+            EXPECT_FALSE(Contains(run.out, "\"first_frame_ms\":null")) << run.out;
+            EXPECT_TRUE(Contains(run.out, std::string("\"picture_reference\":\"") + c.reference)) << run.out;
+            EXPECT_TRUE(Contains(run.out, c.wrong.empty() ? "\"picture_ok\":true" : "\"picture_ok\":false"))
+                << run.out;
+            for (const char* frame : {"timed frame", "overlap view"}) {
+                const std::string entry = JsonEntry(run.out, "frame", frame);
+                EXPECT_TRUE(Contains(entry, listed(c.wrongFrames, frame) ? "\"ok\":false" : "\"ok\":true"))
+                    << frame << ": " << entry << "\n" << run.out;
+            }
+            if (!c.wrongFrames.empty()) {
+                EXPECT_TRUE(Contains(run.out, "\"picture_frame\":\"" + c.wrongFrames.front() + "\"")) << run.out;
+            }
+            for (const char* object : objects) {
+                const std::string entry = JsonEntry(run.out, "name", object);
+                ASSERT_FALSE(entry.empty()) << object << "\n" << run.out;
+                if (listed(c.unsettled, object)) {
+                    continue;
+                }
+                EXPECT_TRUE(Contains(entry, listed(c.wrong, object) ? "\"ok\":false" : "\"ok\":true"))
+                    << object << ": " << entry;
+            }
         }
     }
 }
