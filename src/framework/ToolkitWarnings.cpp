@@ -35,8 +35,16 @@ GLogWriterOutput WriteLogMessage(GLogLevelFlags level, const GLogField* fields, 
 bool IsWindowTeardownWarning(std::string_view message) {
     constexpr std::string_view kStart = "GdkWindow ";
     constexpr std::string_view kEnd = " unexpectedly destroyed";
-    return message.size() > kStart.size() + kEnd.size() && message.substr(0, kStart.size()) == kStart &&
-           message.substr(message.size() - kEnd.size()) == kEnd;
+    if (message.size() > kStart.size() + kEnd.size() && message.substr(0, kStart.size()) == kStart &&
+        message.substr(message.size() - kEnd.size()) == kEnd) {
+        return true;
+    }
+    // GDK's report of an X error about a window or drawable that no longer exists: what drawing
+    // into a window the server has just torn down gives. Other X errors are reported as before.
+    constexpr std::string_view kXError = "' received an X Window System error.\n";
+    return message.rfind("The program '", 0) == 0 && message.find(kXError) != std::string_view::npos &&
+           (message.find("\nThe error was 'BadDrawable ") != std::string_view::npos ||
+            message.find("\nThe error was 'BadWindow ") != std::string_view::npos);
 }
 
 void RouteToolkitTeardownWarnings() {

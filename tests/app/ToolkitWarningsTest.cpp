@@ -1,5 +1,5 @@
-// The toolkit's warning about windows torn down with the display goes to the debug output; every
-// other toolkit message still reaches standard error.
+// The toolkit's warnings about windows torn down with the display (and X errors about the drawables
+// gone with them) go to the debug output; every other toolkit message still reaches standard error.
 #include "framework/ToolkitWarnings.h"
 
 #include <glib.h>
@@ -21,6 +21,26 @@ TEST(ToolkitWarnings, OnlyTheWindowTeardownWarningLeavesStandardError) {
         {"Gdk", "GdkWindow 0x1e00003 unexpectedly destroyed", true},
         {"Gdk", "GdkWindow 0x600006 unexpectedly destroyed twice", false},
         {"Gdk", "The program 'zentra-checker' received an X Window System error.", false},
+        // An X error about a drawable or window that is gone, as GDK words it in full.
+        {"Gdk",
+         "The program 'zentra-checker' received an X Window System error.\n"
+         "This probably reflects a bug in the program.\n"
+         "The error was 'BadDrawable (invalid Pixmap or Window parameter)'.\n"
+         "  (Details: serial 1042 error_code 9 request_code 53 (core protocol) minor_code 0)",
+         true},
+        {"Gdk",
+         "The program 'zentra-checker' received an X Window System error.\n"
+         "This probably reflects a bug in the program.\n"
+         "The error was 'BadWindow (invalid Window parameter)'.\n"
+         "  (Details: serial 77 error_code 3 request_code 2 (core protocol) minor_code 0)",
+         true},
+        // Any other X error is still shown.
+        {"Gdk",
+         "The program 'zentra-checker' received an X Window System error.\n"
+         "This probably reflects a bug in the program.\n"
+         "The error was 'BadMatch (invalid parameter attributes)'.\n"
+         "  (Details: serial 5 error_code 8 request_code 1 (core protocol) minor_code 0)",
+         false},
         {"Gtk", "GdkWindow 0x600006 unexpectedly destroyed", false},  // another domain's is not GDK's
     };
     const char* saved = std::getenv("ZENTRA_CHECKER_DEBUG");
