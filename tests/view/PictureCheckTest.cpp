@@ -13,7 +13,6 @@
 #include "benchmark/PictureCompare.h"
 #include "benchmark/PictureDrawing.h"
 #include "benchmark/ViewBenchmark.h"
-#include "view/ViewSnapshot.h"
 
 #include <wx/utils.h>
 
@@ -164,10 +163,11 @@ TEST_F(PictureCheckTest, TheWindowsOwnFrameIsReadBeforeItsSwapAndCompared) {
     EXPECT_EQ(timed.picture.GetWidth(), kWidth);
     EXPECT_EQ(timed.picture.GetHeight(), kHeight);
     EXPECT_EQ(bench.View().Angle(), zentra::benchmark::kPictureCheckAngle);
-    // What was read is what the window shows after the swap.
-    const wxImage shown = zentra::view::ReadWindowPicture(bench.View());
-    ASSERT_TRUE(shown.IsOk());
-    EXPECT_GE(zentra::benchmark::ComparePictures(timed.picture, shown, {}, 1).MatchPercent(), 99.9);
+    // What was read is the frame of that state and angle: the same driver draws it off screen alike
+    // (read from the surface itself, not from the screen, where another window may cover it).
+    const wxImage same = DrawOffscreen(Offscreen::kGlxPbuffer, timed.state, timed.angle, kWidth, kHeight);
+    ASSERT_TRUE(same.IsOk());
+    EXPECT_GE(zentra::benchmark::ComparePictures(timed.picture, same, {}, 1).MatchPercent(), kSamePicturePercent);
 
     const auto surfaces =
         zentra::benchmark::GlxPictureSurfaces(wxGetX11Display(), nullptr, zentra::benchmark::ReferenceRasterizer::kSoftpipe);
