@@ -317,14 +317,7 @@ zentra::benchmark::LadderResult PlainLadder() {
         }
         g_plain.Show(nullptr);
         scene.DeleteLists();
-        const zentra::view::FrameTimeSummary summary = zentra::view::SummarizeFrameTimes(std::move(times));
-        b::LadderRow row;
-        row.triangles = step.triangles;
-        row.lines = step.lines;
-        row.compileMs = std::max(1, static_cast<int>(std::ceil(std::chrono::duration<double, std::milli>(compiling).count())));
-        row.medianMs = summary.medianMs;
-        row.p95Ms = summary.p95Ms;
-        row.fps = summary.medianMs > 0.0 ? 1000.0 / summary.medianMs : 0.0;
+        const b::LadderRow row = b::MakeLadderRow(step, compiling, std::move(times));
         ladder.rows.push_back(row);
         if (row.medianMs > b::kLadderStopMedianMs) {
             ladder.stop = b::LadderStop::kTooSlow;

@@ -29,6 +29,16 @@ bool OffscreenFrames::SetUp() {
            !platform::DriverFaulted();
 }
 
+void OffscreenFrames::DrawScene(unsigned angle) {
+    if (m_scene != nullptr) {
+        m_scene->CompileSceneLists(m_base, angle);
+        render::DrawFrame(m_state, m_base);
+    } else {
+        render::DrawTestSceneFrame(m_state, m_base, angle);
+    }
+    glFinish();
+}
+
 bool OffscreenFrames::DrawFrameAt(std::uint32_t elapsedMs) {
     if (platform::DriverFaulted()) {
         return false;
@@ -36,13 +46,7 @@ bool OffscreenFrames::DrawFrameAt(std::uint32_t elapsedMs) {
     const unsigned angle = view::AnimationAngle(0, elapsedMs, view::kDefaultTimerIntervalMs);
     const std::uint32_t start = platform::MonotonicMilliseconds();
     const bool drawn = platform::GuardDriverCall([&] {
-                           if (m_scene != nullptr) {
-                               m_scene->CompileSceneLists(m_base, angle);
-                               render::DrawFrame(m_state, m_base);
-                           } else {
-                               render::DrawTestSceneFrame(m_state, m_base, angle);
-                           }
-                           glFinish();
+                           DrawScene(angle);
                        }) == platform::DriverCall::kCompleted &&
                        !platform::DriverFaulted();
     if (drawn && m_firstFrameMs == -1) {
@@ -59,13 +63,7 @@ bool OffscreenFrames::DrawCheckedFrame(unsigned angle, CheckedFrame* frame) {
     const int height = m_surface->Height();
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     const bool drawn = platform::GuardDriverCall([&] {
-                           if (m_scene != nullptr) {
-                               m_scene->CompileSceneLists(m_base, angle);
-                               render::DrawFrame(m_state, m_base);
-                           } else {
-                               render::DrawTestSceneFrame(m_state, m_base, angle);
-                           }
-                           glFinish();
+                           DrawScene(angle);
                            m_surface->ReadPixels(pixels.data());
                        }) == platform::DriverCall::kCompleted &&
                        !platform::DriverFaulted();

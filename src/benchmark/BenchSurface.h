@@ -84,6 +84,9 @@ public:
     bool RunInContext(const std::function<void()>& work) override;
 
 private:
+    // One frame with the cubes (or the shown scene) at `angle`, ended with glFinish; context current.
+    void DrawScene(unsigned angle);
+
     std::unique_ptr<OffscreenSurface> m_surface;
     std::string m_renderer;
     std::string m_device;

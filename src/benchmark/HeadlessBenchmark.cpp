@@ -25,14 +25,12 @@ struct EglChoices {
     platform::EglDeviceList devices;
 };
 
-void* DeviceOf(const EglChoices& egl, const check::EglCandidate& candidate);
+void* DeviceOf(const EglChoices& egl, const check::EglCandidate& candidate) {
+    return candidate.surfaceless ? nullptr : egl.devices.handles[candidate.device];
+}
 
 bool OpenCandidate(EglOffscreenContext& context, const EglChoices& egl, const check::EglCandidate& candidate) {
     return context.Open(DeviceOf(egl, candidate)) == EglOffscreenContext::Result::kOk;
-}
-
-void* DeviceOf(const EglChoices& egl, const check::EglCandidate& candidate) {
-    return candidate.surfaceless ? nullptr : egl.devices.handles[candidate.device];
 }
 
 // The reference rasterizer's EGL display, initialized before the driver under test has a context:

@@ -291,6 +291,19 @@ std::string LadderSvg(const BenchResult& run, const LadderResult& ladder) {
     return svg + "</svg>\n";
 }
 
+LadderRow MakeLadderRow(const geometry::LadderStep& step, std::chrono::steady_clock::duration compiling,
+                        std::vector<double> times) {
+    const view::FrameTimeSummary summary = view::SummarizeFrameTimes(std::move(times));
+    LadderRow row;
+    row.triangles = step.triangles;
+    row.lines = step.lines;
+    row.compileMs = std::max(1, static_cast<int>(std::ceil(std::chrono::duration<double, std::milli>(compiling).count())));
+    row.medianMs = summary.medianMs;
+    row.p95Ms = summary.p95Ms;
+    row.fps = summary.medianMs > 0.0 ? 1000.0 / summary.medianMs : 0.0;
+    return row;
+}
+
 StepCompile CompileLadderStep(const geometry::LadderStep& step, const InContext& inContext, render::MeshScene* scene,
                               std::chrono::steady_clock::duration* compiling) {
     using Clock = std::chrono::steady_clock;
@@ -352,14 +365,7 @@ int RunModelLadder(BenchSurface& surface, const BenchOptions& options, BenchResu
             !surface.ShowScene(nullptr) || !surface.RunInContext([&] { scene.DeleteLists(); })) {
             return NoFigures();
         }
-        const view::FrameTimeSummary summary = view::SummarizeFrameTimes(std::move(times));
-        LadderRow row;
-        row.triangles = step.triangles;
-        row.lines = step.lines;
-        row.compileMs = std::max(1, static_cast<int>(std::ceil(std::chrono::duration<double, std::milli>(compiling).count())));
-        row.medianMs = summary.medianMs;
-        row.p95Ms = summary.p95Ms;
-        row.fps = summary.medianMs > 0.0 ? 1000.0 / summary.medianMs : 0.0;
+        const LadderRow row = MakeLadderRow(step, compiling, std::move(times));
         ladder.rows.push_back(row);
         if (row.medianMs > kLadderStopMedianMs) {
             ladder.stop = LadderStop::kTooSlow;

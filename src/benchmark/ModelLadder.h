@@ -29,6 +29,10 @@ struct LadderRow {
     double fps = 0.0;       // 1000 / median
 };
 
+// A step's row from its compile time and its steady frame times.
+LadderRow MakeLadderRow(const geometry::LadderStep& step, std::chrono::steady_clock::duration compiling,
+                        std::vector<double> times);
+
 // Why the ladder ended.
 enum class LadderStop {
     kLastStep,     // every step was drawn
