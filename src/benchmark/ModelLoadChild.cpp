@@ -111,8 +111,12 @@ bool WriteArray(const aiScene& scene, std::uint64_t triangles, bool normals,
                 const unsigned index = face.mIndices[i];
                 aiVector3D v = mesh.mVertices[index];
                 if (normals) {
-                    v = mesh.mNormals != nullptr && Finite(mesh.mNormals[index]) ? UnitOrZero(mesh.mNormals[index])
-                                                                                  : faceNormal;
+                    // The file's normal where it gives one; the face's where it gives none or a
+                    // zero one (many STL exporters leave every facet normal at 0 0 0).
+                    const aiVector3D given = mesh.mNormals != nullptr && Finite(mesh.mNormals[index])
+                                                 ? UnitOrZero(mesh.mNormals[index])
+                                                 : aiVector3D(0.0f, 0.0f, 0.0f);
+                    v = given.SquareLength() > 0.0f ? given : faceNormal;
                 }
                 chunk.push_back(v.x);
                 chunk.push_back(v.y);

@@ -92,6 +92,14 @@ void ExpectNoChildLeft() {
     EXPECT_EQ(errno, ECHILD);
 }
 
+// A binary STL with every facet normal set to 0 0 0.
+std::string WithoutStlNormals(std::string stl) {
+    for (std::size_t facet = 84; facet + 50 <= stl.size(); facet += 50) {
+        std::fill_n(stl.begin() + static_cast<std::ptrdiff_t>(facet), 12, '\0');
+    }
+    return stl;
+}
+
 TEST_F(ModelLoadTest, TheBoxArrivesAsItsTwelveTrianglesFromEveryFormat) {
     const struct {
         const char* name;
@@ -99,6 +107,8 @@ TEST_F(ModelLoadTest, TheBoxArrivesAsItsTwelveTrianglesFromEveryFormat) {
     } files[] = {
         {"box.stl", AsciiStl()}, {"box-binary.stl", BinaryStl()}, {"box.obj", Obj()},
         {"box.ply", Ply()},      {"box.off", Off()},
+        // Many exporters leave an STL's facet normals at 0 0 0: the faces still get their normals.
+        {"box-zero-normals.stl", WithoutStlNormals(BinaryStl())},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
