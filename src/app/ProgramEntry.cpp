@@ -15,6 +15,9 @@
 #include "benchmark/ViewBenchmark.h"
 
 #include <wx/init.h>
+#include <wx/utils.h>
+
+#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -98,7 +101,9 @@ int RunZentraChecker(int argc, char** argv) {
     // The toolkit has set its own handler for a lost display; ours says so in one line, and the
     // toolkit's warnings about windows torn down with the display stay out of standard error.
     zentra::platform::ExitOnDisplayLoss(program.c_str());
-    zentra::app::RouteToolkitTeardownWarnings();
+    Display* toolkitDisplay = wxGetX11Display();
+    zentra::app::RouteToolkitTeardownWarnings(toolkitDisplay != nullptr ? ConnectionNumber(toolkitDisplay) : -1,
+                                              toolkitDisplay != nullptr ? DisplayString(toolkitDisplay) : "");
     int status = 0;
     auto* app = static_cast<CZentraCheckerApp*>(wxTheApp);
     if (request.action == CommandLineRequest::Action::Bench) {
