@@ -78,7 +78,7 @@ FrameCheck CompareFrame(const char* name, const wxImage& tested, const DrawnFram
     const std::vector<PicturePart> parts = LabelPictureParts(drawn.background, drawn.scene, drawn.frame);
     check.comparison = ComparePictures(tested, drawn.frame, parts);
     if (model) {
-        check.labels = LabelModelPictureObjects(parts);
+        check.labels = LabelModelPictureObjects(parts, drawn.faces, drawn.scene);
         check.objects = CompareObjects(tested, drawn.frame, check.labels, kPictureChannelTolerance, ModelPictureObjects());
     } else {
         check.labels = LabelPictureObjects(parts, drawn.objects);

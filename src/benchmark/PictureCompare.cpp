@@ -94,17 +94,28 @@ const std::vector<PictureObjectRule>& TestScenePictureObjects() {
 }
 
 const std::vector<PictureObjectRule>& ModelPictureObjects() {
-    // The model as one solid object: a lost face list leaves its pixels background, a lost or
-    // misplaced part of it leaves a share of them wrong.
+    // The model's faces as one solid object: a lost face list leaves its pixels background, a lost
+    // or misplaced part of it leaves a share of them wrong. Its edges are a few pixels of the
+    // model's (about 2 % of a box's), too few for the faces' threshold to see them lost, so they
+    // are judged as a thin object of their own, by coverage one pixel away as the scene's lines.
     static const std::vector<PictureObjectRule> rules = {
-        {"background", false, 97.0}, {"axis triad", false, 85.0}, {"model", false, 90.0}};
+        {"background", false, 97.0}, {"axis triad", false, 85.0}, {"model", false, 90.0}, {"model edges", true, 85.0}};
     return rules;
 }
 
-std::vector<unsigned char> LabelModelPictureObjects(const std::vector<PicturePart>& parts) {
+std::vector<unsigned char> LabelModelPictureObjects(const std::vector<PicturePart>& parts, const wxImage& faces,
+                                                    const wxImage& scene, int tolerance) {
+    const bool stepped = SameSize(faces, scene) &&
+                         parts.size() == static_cast<std::size_t>(scene.GetWidth()) * static_cast<std::size_t>(scene.GetHeight());
     std::vector<unsigned char> labels(parts.size(), 0);
+    const unsigned char* f = stepped ? faces.GetData() : nullptr;
+    const unsigned char* s = stepped ? scene.GetData() : nullptr;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        labels[i] = parts[i] == PicturePart::kTriad ? 1 : parts[i] == PicturePart::kScene ? 2 : 0;
+        if (parts[i] == PicturePart::kTriad) {
+            labels[i] = 1;
+        } else if (parts[i] == PicturePart::kScene) {
+            labels[i] = stepped && !Near(f + 3 * i, s + 3 * i, tolerance) ? 3 : 2;
+        }
     }
     return labels;
 }

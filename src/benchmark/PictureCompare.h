@@ -67,11 +67,15 @@ struct PictureObjectRule {
 const std::vector<PictureObjectRule>& TestScenePictureObjects();
 
 // The objects of a frame of the user's model: 0 the background, 1 the axis triad, 2 the model (its
-// faces with the edges drawn over them, matched one pixel away at the model's outline).
+// faces, matched one pixel away at the model's outline), 3 the model's edges (the feature lines
+// drawn over the faces, a thin object).
 const std::vector<PictureObjectRule>& ModelPictureObjects();
 // Which of those each pixel of the reference belongs to: the triad where drawing it changed the
-// pixel, the model where drawing the scene did, else the background.
-std::vector<unsigned char> LabelModelPictureObjects(const std::vector<PicturePart>& parts);
+// pixel, the model's edges where drawing the lines over the faces did (`faces` is the frame read
+// after the faces, `scene` after the lines), the model where drawing the faces did, else the
+// background.
+std::vector<unsigned char> LabelModelPictureObjects(const std::vector<PicturePart>& parts, const wxImage& faces,
+                                                    const wxImage& scene, int tolerance = kPictureChannelTolerance);
 
 struct ObjectMatch {
     const char* name = "";

@@ -26,12 +26,15 @@ bool DrawPictureFrame(OffscreenSurface& surface, unsigned angle, bool steps, Dra
                       const render::FrameState& frameState, const ModelGeometry* model) {
     const std::size_t size = static_cast<std::size_t>(surface.Width()) * static_cast<std::size_t>(surface.Height()) * 3;
     const bool ids = steps && model == nullptr;
-    std::vector<unsigned char> background(size), scene(size), frame(size), objects(ids ? size : 0);
+    const bool faceStep = steps && model != nullptr;
+    std::vector<unsigned char> background(size), scene(size), frame(size), objects(ids ? size : 0),
+        faces(faceStep ? size : 0);
     const std::function<void(render::FrameStep)> read = [&](render::FrameStep step) {
-        if (!steps && step != render::FrameStep::kTriad) {
+        if ((!steps && step != render::FrameStep::kTriad) || (!faceStep && step == render::FrameStep::kFaces)) {
             return;
         }
         unsigned char* target = step == render::FrameStep::kBackground ? background.data()
+                                : step == render::FrameStep::kFaces    ? faces.data()
                                 : step == render::FrameStep::kScene    ? scene.data()
                                                                        : frame.data();
         surface.ReadPixels(target);
@@ -85,6 +88,9 @@ bool DrawPictureFrame(OffscreenSurface& surface, unsigned angle, bool steps, Dra
     }
     if (ids) {
         out->objects = ImageFromBottomUp(objects, surface.Width(), surface.Height());
+    }
+    if (faceStep) {
+        out->faces = ImageFromBottomUp(faces, surface.Width(), surface.Height());
     }
     out->frame = ImageFromBottomUp(frame, surface.Width(), surface.Height());
     return true;

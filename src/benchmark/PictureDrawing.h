@@ -17,16 +17,18 @@ struct ModelGeometry;  // ModelScene.h
 wxImage ImageFromBottomUp(const std::vector<unsigned char>& bottomUp, int width, int height);
 
 // The frame's read-backs: after the background, after the scene, the whole frame, and the frame
-// drawn in the objects' id colours (render::DrawObjectIdFrame).
+// drawn in the objects' id colours (render::DrawObjectIdFrame); for a model, after its faces (before
+// its edge lines) instead of the id colours.
 struct DrawnFrame {
-    wxImage background, scene, frame, objects;
+    wxImage background, scene, frame, objects, faces;
 };
 
 // Draws the frame of `state` with the cubes at `angle` on `surface`, in its context set up afresh
 // for it, and reads it back (all three steps when `steps`, else only the whole frame), the GL calls
 // guarded; with `steps` also the frame in id colours. With `model` the frame shows the user's model
 // turned by `angle` instead of the test scene, its lists compiled into the surface's context for
-// the frame (and no frame in id colours: its objects come from the steps). False when the context
+// the frame (and no frame in id colours: its objects come from the steps, one more of them after its
+// faces). False when the context
 // could not be made current, the model's lists could not be compiled, or the driver faulted.
 bool DrawPictureFrame(OffscreenSurface& surface, unsigned angle, bool steps, DrawnFrame* out,
                       const render::FrameState& state = render::DefaultFrameState(),

@@ -180,6 +180,7 @@ void DrawFrame(const FrameState& state, GLuint base, const std::function<void(Fr
         glDisable(GL_ALPHA_TEST);
     }
     glDisable(GL_LIGHTING);
+    step(FrameStep::kFaces);
     if (glIsList(base + 1)) {
         glLineWidth(ScaledSize(1.0f, scale));
         glCallList(base + 1);

@@ -28,13 +28,14 @@ void SetUpContext(const FrameState& state, int width, int height);
 void LoadCamera(const FrameState& state, int width, int height);
 
 // Where DrawFrame may stop to let the caller read the picture so far.
-enum class FrameStep { kBackground, kScene, kTriad };
+enum class FrameStep { kBackground, kFaces, kScene, kTriad };
 
 // Draws one frame of the lists base+0 (faces and points) and base+1 (lines) with the context's
 // current matrices, moved by the camera's centre: the background (cleared to the top colour, the
 // gradient over it when the colours differ), the faces and points as the display mode draws them,
 // the lines, and the axis triad when the draw flags ask for it. `afterStep`, when given, is called
-// after the background, after the scene and after the triad. Line widths and point sizes are in
+// after the background, after the faces and points (before the lines), after the scene and after
+// the triad. Line widths and point sizes are in
 // logical pixels, drawn the camera's pixel scale times as wide. Ends with glFlush; no finish, no
 // swap.
 void DrawFrame(const FrameState& state, GLuint base, const std::function<void(FrameStep)>& afterStep = {});

@@ -100,14 +100,15 @@ TEST_F(ModelBenchTest, TheBoxIsDrawnTimedAndCheckedOnEverySurface) {
         EXPECT_EQ(checked[0].at("width"), 480);
         EXPECT_EQ(checked[0].at("height"), 400);
         const nlohmann::json& objects = j.at("picture_objects");
-        ASSERT_EQ(objects.size(), 3u) << run.out;
-        const char* names[] = {"background", "axis triad", "model"};
-        for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(objects.size(), 4u) << run.out;
+        const char* names[] = {"background", "axis triad", "model", "model edges"};
+        for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(objects[i].at("name"), names[i]);
             EXPECT_GE(objects[i].at("match_percent").get<double>(), 99.0) << objects[i].dump();
             EXPECT_EQ(objects[i].at("ok"), true);
         }
         EXPECT_GT(objects[2].at("pixels").get<long>(), 10000) << "the box fills much of the frame";
+        EXPECT_GT(objects[3].at("pixels").get<long>(), 300) << "the box's edges are drawn over its faces";
 
         // The frame as the run drew it. The view is fitted to the box's half diagonal (sqrt 14):
         // turned any way, the box covers the disc of its half thickness (1) about the centre, 200 /
@@ -134,29 +135,43 @@ TEST_F(ModelBenchTest, TheBoxIsDrawnTimedAndCheckedOnEverySurface) {
     }
 }
 
-// A driver that loses the scene's face list (list 1 of the frames' context, which calls the model's
-// faces) only where the run draws, not in the reference: the model is missing from the timed frame,
-// and the check says so.
-TEST_F(ModelBenchTest, AModelWhoseFacesTheDriverLosesFailsThePictureCheck) {
-    for (const Surface& surface : kSurfaces) {
-        SCOPED_TRACE(surface.name);
-        Environment environment = EnvironmentFor(surface, m_folder.path());
-        environment.push_back({"LD_PRELOAD", ZC_GL_FAULT_LIBRARY});
-        environment.push_back({"ZC_GL_FAULT", "glCallList=skip1/llvmpipe"});
-        environment.push_back({"ASAN_OPTIONS", AsanOptionsForPreload()});
-        const ProgramRun run = RunProgram(
-            ZC_PROGRAM, {"--bench", "--seconds", "1", "--size", "320x240", "--json", "--model", m_box}, environment, 120);
-        ASSERT_FALSE(run.timedOut) << run.err;
-        ASSERT_EQ(run.exitStatus, 0) << run.err;
-        const nlohmann::json j = nlohmann::json::parse(run.out);
-        EXPECT_EQ(j.at("model").at("triangles"), 12);
-        EXPECT_EQ(j.at("picture_ok"), false) << run.out;
-        const nlohmann::json& objects = j.at("picture_objects");
-        ASSERT_EQ(objects.size(), 3u) << run.out;
-        EXPECT_EQ(objects[2].at("name"), "model");
-        EXPECT_EQ(objects[2].at("ok"), false) << run.out;
-        EXPECT_LT(objects[2].at("match_percent").get<double>(), 50.0) << run.out;
-        EXPECT_EQ(objects[0].at("ok"), true) << "the background is drawn as it should be";
+// A driver that loses a part of the model only where the run draws, not in the reference: the
+// face list (list 1 of the frames' context, which calls the model's faces), or the edge lines
+// (drawn from an array). Each is missing from the timed frame, and the check names that part and
+// only that part: the edges are a few pixels of the model's, which its faces' share would hide.
+TEST_F(ModelBenchTest, AModelPartTheDriverLosesFailsThePictureCheck) {
+    const struct {
+        const char* name;
+        const char* fault;
+        const char* lost;  // the object named
+    } cases[] = {
+        {"faces lost", "glCallList=skip1/llvmpipe", "model"},
+        {"edge lines lost", "glDrawArrays=nolines/llvmpipe", "model edges"},
+    };
+    for (const auto& c : cases) {
+        for (const Surface& surface : kSurfaces) {
+            SCOPED_TRACE(std::string(c.name) + ", " + surface.name);
+            Environment environment = EnvironmentFor(surface, m_folder.path());
+            environment.push_back({"LD_PRELOAD", ZC_GL_FAULT_LIBRARY});
+            environment.push_back({"ZC_GL_FAULT", c.fault});
+            environment.push_back({"ASAN_OPTIONS", AsanOptionsForPreload()});
+            const ProgramRun run = RunProgram(
+                ZC_PROGRAM, {"--bench", "--seconds", "1", "--size", "320x240", "--json", "--model", m_box}, environment, 120);
+            ASSERT_FALSE(run.timedOut) << run.err;
+            ASSERT_EQ(run.exitStatus, 0) << run.err;
+            const nlohmann::json j = nlohmann::json::parse(run.out);
+            EXPECT_EQ(j.at("model").at("triangles"), 12);
+            EXPECT_EQ(j.at("picture_ok"), false) << run.out;
+            const nlohmann::json& objects = j.at("picture_objects");
+            ASSERT_EQ(objects.size(), 4u) << run.out;
+            for (const nlohmann::json& object : objects) {
+                const bool lost = object.at("name") == c.lost;
+                EXPECT_EQ(object.at("ok"), !lost) << object.dump();
+                if (lost) {
+                    EXPECT_LT(object.at("match_percent").get<double>(), 50.0) << object.dump();
+                }
+            }
+        }
     }
 }
 

@@ -31,7 +31,8 @@
 //     turnN      glRotated/glRotatef turn N degrees further than asked (a stale angle)
 //     nolines    glBegin(GL_POINTS / GL_LINES / GL_LINE_STRIP / GL_LINE_LOOP) draws nothing: the
 //                primitive, its vertices and its glEnd never reach the driver, which so stays in a
-//                sound state (no call between a glBegin and glEnd it did not see)
+//                sound state (no call between a glBegin and glEnd it did not see); on glDrawArrays
+//                the same modes draw nothing (a mesh's edge lines drawn from an array)
 // Everything else is passed on to the real driver. The variable is read again whenever it
 // changes, so a test process can set it between cases; call counts restart then.
 #include <EGL/egl.h>
@@ -406,12 +407,19 @@ __attribute__((visibility("default"))) void glRotatef(GLfloat angle, GLfloat x, 
     real(fault.action == Action::kTurn ? angle + static_cast<GLfloat>(fault.number) : angle, x, y, z);
 }
 
+namespace {
+
+bool LineOrPointMode(GLenum mode) {
+    return mode == GL_POINTS || mode == GL_LINES || mode == GL_LINE_STRIP || mode == GL_LINE_LOOP;
+}
+
+}  // namespace
+
 // Primitives: a dropped one (nolines) is never begun in the driver, and its vertices and glEnd are
 // held back here.
 __attribute__((visibility("default"))) void glBegin(GLenum mode) {
     const Action action = FaultFor("glBegin", [mode](Action a, unsigned long) {
-                              return a != Action::kNoLines || mode == GL_POINTS || mode == GL_LINES ||
-                                     mode == GL_LINE_STRIP || mode == GL_LINE_LOOP;
+                              return a != Action::kNoLines || LineOrPointMode(mode);
                           }).action;
     CrashOrHang("glBegin", action);
     if (action == Action::kNoLines) {
@@ -433,6 +441,19 @@ __attribute__((visibility("default"))) void glEnd() {
     t_insidePrimitive = false;
     static auto real = Real<void (*)()>("glEnd");
     real();
+}
+
+// Lines and points drawn from arrays: dropped whole (nolines), also while a list is compiled.
+__attribute__((visibility("default"))) void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    const Action action = FaultFor("glDrawArrays", [mode](Action a, unsigned long) {
+                              return a != Action::kNoLines || LineOrPointMode(mode);
+                          }).action;
+    CrashOrHang("glDrawArrays", action);
+    if (action == Action::kNoLines) {
+        return;
+    }
+    static auto real = Real<void (*)(GLenum, GLint, GLsizei)>("glDrawArrays");
+    real(mode, first, count);
 }
 
 // Every form of glVertex, held back inside a dropped primitive.

@@ -51,6 +51,42 @@ TEST(PictureCompare, CountsPixelsWithinTheToleranceAsMatching) {
     EXPECT_EQ(zentra::benchmark::ComparePictures(reference, wxImage()).MatchPercent(), 0.0);
 }
 
+// A model's frame: its pixels are the model's edges where drawing the lines over the faces changed
+// them (over a face or beside the model), else the model where the faces did; the triad's and the
+// background's as the parts say. Without the read after the faces every model pixel is the model.
+TEST(PictureCompare, AModelsEdgePixelsAreThoseTheLinesChanged) {
+    namespace b = zentra::benchmark;
+    // 5 x 1 pixels: background, a face, an edge over a face, an edge over the background, the triad.
+    wxImage background = Plain(5, 1, 200, 200, 230);
+    wxImage faces = background.Copy();
+    faces.SetRGB(1, 0, 150, 150, 160);
+    faces.SetRGB(2, 0, 150, 150, 160);
+    wxImage scene = faces.Copy();
+    scene.SetRGB(2, 0, 31, 31, 36);
+    scene.SetRGB(3, 0, 31, 31, 36);
+    wxImage frame = scene.Copy();
+    frame.SetRGB(4, 0, 255, 0, 0);
+    const std::vector<b::PicturePart> parts = b::LabelPictureParts(background, scene, frame);
+    const std::vector<unsigned char> labels = b::LabelModelPictureObjects(parts, faces, scene);
+    EXPECT_EQ(labels, (std::vector<unsigned char>{0, 2, 3, 3, 1}));
+    EXPECT_EQ(b::LabelModelPictureObjects(parts, wxImage(), scene), (std::vector<unsigned char>{0, 2, 2, 2, 1}));
+    ASSERT_EQ(b::ModelPictureObjects().size(), 4u);
+    EXPECT_STREQ(b::ModelPictureObjects()[3].name, "model edges");
+    EXPECT_TRUE(b::ModelPictureObjects()[3].thin);
+
+    // The edges lost in the tested picture: the edge object fails, the faces stay whole.
+    wxImage tested = frame.Copy();
+    tested.SetRGB(2, 0, 150, 150, 160);
+    tested.SetRGB(3, 0, 200, 200, 230);
+    const std::vector<b::ObjectMatch> objects =
+        b::CompareObjects(tested, frame, labels, b::kPictureChannelTolerance, b::ModelPictureObjects());
+    ASSERT_EQ(objects.size(), 4u);
+    EXPECT_EQ(objects[2].pixels, 1);
+    EXPECT_EQ(objects[3].pixels, 2);
+    EXPECT_EQ(objects[2].matching, 1);
+    EXPECT_EQ(objects[3].matching, 0);
+}
+
 TEST(PictureCompare, LabelsEachPixelByTheDrawingStepThatChangedItAndCountsDifferencesByPart) {
     // 4 x 1 pixels: background only, scene, triad over background, triad over scene.
     wxImage background = Plain(4, 1, 200, 200, 230);
