@@ -95,9 +95,10 @@ const std::vector<PictureObjectRule>& TestScenePictureObjects() {
 
 const std::vector<PictureObjectRule>& ModelPictureObjects() {
     // The model's faces as one solid object: a lost face list leaves its pixels background, a lost
-    // or misplaced part of it leaves a share of them wrong. Its edges are a few pixels of the
-    // model's (about 2 % of a box's), too few for the faces' threshold to see them lost, so they
-    // are judged as a thin object of their own, by coverage one pixel away as the scene's lines.
+    // or misplaced part of it leaves a share of them wrong. Its edges are a few of the model's
+    // pixels (2 to 5 % of a box's, a cylinder's or a stepped block's), too few for the faces'
+    // threshold to see them lost, so they are judged as a thin object of their own, by coverage
+    // one pixel away as the scene's lines.
     static const std::vector<PictureObjectRule> rules = {
         {"background", false, 97.0}, {"axis triad", false, 85.0}, {"model", false, 90.0}, {"model edges", true, 85.0}};
     return rules;

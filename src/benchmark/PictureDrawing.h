@@ -28,8 +28,8 @@ struct DrawnFrame {
 // guarded; with `steps` also the frame in id colours. With `model` the frame shows the user's model
 // turned by `angle` instead of the test scene, its lists compiled into the surface's context for
 // the frame (and no frame in id colours: its objects come from the steps, one more of them after its
-// faces). False when the context
-// could not be made current, the model's lists could not be compiled, or the driver faulted.
+// faces). False when the context could not be made current, the model's lists could not be
+// compiled, or the driver faulted.
 bool DrawPictureFrame(OffscreenSurface& surface, unsigned angle, bool steps, DrawnFrame* out,
                       const render::FrameState& state = render::DefaultFrameState(),
                       const ModelGeometry* model = nullptr);
